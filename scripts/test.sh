@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds everything and runs every test:
+#   1. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan);
+#   2. the reader library and its tests as 32-bit Linux and 32-bit Windows programs
+#      (scripts/test-reader-targets.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+status=0
+ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+
+if [ -f scripts/test-reader-targets.sh ]; then
+  bash scripts/test-reader-targets.sh || status=1
+fi
+
+exit $status
