@@ -1,0 +1,244 @@
+#include "decode/data_decoder.h"
+
+#include <array>
+#include <cstring>
+
+namespace dmreader {
+namespace {
+
+enum class Mode { Ascii, C40, Text, X12, Edifact, Base256 };
+
+// Entries of a 40-value character set that are not bytes.
+constexpr std::int16_t kNoCharacter = -1;
+constexpr std::int16_t kUpperShift = -2;
+
+using CharacterSet = std::array<std::int16_t, 40>;
+
+constexpr CharacterSet BasicSet(char firstLetter) {
+  CharacterSet set{};
+  set.fill(kNoCharacter);  // 0..2 select the shift sets and are handled before any look-up
+  set[3] = ' ';
+  for (int i = 0; i < 10; ++i) set[4 + i] = static_cast<std::int16_t>('0' + i);
+  for (int i = 0; i < 26; ++i) set[14 + i] = static_cast<std::int16_t>(firstLetter + i);
+  return set;
+}
+
+constexpr CharacterSet Shift1Set() {
+  CharacterSet set{};
+  set.fill(kNoCharacter);
+  // Value 0 would be the byte 0, which ends the text for every zero-terminated reader.
+  for (int i = 1; i < 32; ++i) set[i] = static_cast<std::int16_t>(i);
+  return set;
+}
+
+constexpr CharacterSet Shift2Set() {
+  CharacterSet set{};
+  set.fill(kNoCharacter);  // 27 is FNC1, which has no character, as in ASCII
+  int value = 0;
+  for (int byte = 33; byte <= 47; ++byte) set[value++] = static_cast<std::int16_t>(byte);
+  for (int byte = 58; byte <= 64; ++byte) set[value++] = static_cast<std::int16_t>(byte);
+  for (int byte = 91; byte <= 95; ++byte) set[value++] = static_cast<std::int16_t>(byte);
+  set[30] = kUpperShift;
+  return set;
+}
+
+constexpr CharacterSet C40Shift3Set() {
+  CharacterSet set{};
+  set.fill(kNoCharacter);
+  for (int i = 0; i < 32; ++i) set[i] = static_cast<std::int16_t>(96 + i);
+  return set;
+}
+
+constexpr CharacterSet TextShift3Set() {
+  CharacterSet set{};
+  set.fill(kNoCharacter);
+  set[0] = '`';
+  for (int i = 0; i < 26; ++i) set[1 + i] = static_cast<std::int16_t>('A' + i);
+  for (int i = 27; i < 32; ++i) set[i] = static_cast<std::int16_t>(96 + i);
+  return set;
+}
+
+constexpr CharacterSet X12Set() {
+  CharacterSet set = BasicSet('A');
+  set[0] = '\r';
+  set[1] = '*';
+  set[2] = '>';
+  return set;
+}
+
+// Index: 0 basic set, 1..3 Shift 1..3.
+struct TripletSets {
+  std::array<CharacterSet, 4> sets;
+};
+constexpr TripletSets kC40Sets{{BasicSet('A'), Shift1Set(), Shift2Set(), C40Shift3Set()}};
+constexpr TripletSets kTextSets{{BasicSet('a'), Shift1Set(), Shift2Set(), TextShift3Set()}};
+constexpr CharacterSet kX12Set = X12Set();
+
+constexpr int kUnlatch = 254;
+
+class DataDecoder {
+ public:
+  DataDecoder(const std::int32_t* codewords, int count, char* text, std::size_t capacity)
+      : codewords_(codewords), count_(count), text_(text), capacity_(capacity) {}
+
+  std::size_t Run() {
+    while (next_ < count_ && !ended_) {
+      switch (mode_) {
+        case Mode::Ascii: DecodeAscii(Take()); break;
+        case Mode::C40: DecodeTripletPair(kC40Sets); break;
+        case Mode::Text: DecodeTripletPair(kTextSets); break;
+        case Mode::X12: DecodeX12Pair(); break;
+        case Mode::Base256: DecodeBase256Field(); break;
+        case Mode::Edifact: ended_ = true; break;
+      }
+    }
+    return length_;
+  }
+
+ private:
+  int Take() { return codewords_[next_++] & 0xFF; }
+
+  void Append(int byte) {
+    // One byte stays free for the terminating zero.
+    if (length_ + 1 < capacity_) text_[length_++] = static_cast<char>(byte & 0xFF);
+  }
+
+  void AppendShifted(int byte) {
+    Append(upperShift_ ? byte + 128 : byte);
+    upperShift_ = false;
+  }
+
+  void Latch(Mode mode) {
+    mode_ = mode;
+    shift_ = 0;
+    upperShift_ = false;
+  }
+
+  void DecodeAscii(int w) {
+    if (w >= 1 && w <= 128) {
+      AppendShifted(w - 1);
+    } else if (w >= 130 && w <= 229) {
+      Append('0' + (w - 130) / 10);
+      Append('0' + (w - 130) % 10);
+    } else {
+      switch (w) {
+        case 129:  // pad
+        case 233:  // Structured Append
+        case 234:  // Reader Programming
+        case 236:  // 05 Macro
+        case 241:  // ECI
+          ended_ = true;
+          break;
+        case 230: Latch(Mode::C40); break;
+        case 231: Latch(Mode::Base256); break;
+        case 235: upperShift_ = true; break;
+        case 237: Append(237); break;  // 06 Macro
+        case 238: Latch(Mode::X12); break;
+        case 239: Latch(Mode::Text); break;
+        case 240: Latch(Mode::Edifact); break;
+        default: break;  // FNC1 (232), 0 and the unused 242..255 have no character
+      }
+    }
+  }
+
+  // Reads the next pair into three values 0..39. Returns false when the mode ends instead: an
+  // unlatch, or a lone last codeword, which the encoder then wrote in ASCII.
+  bool TakeTriplet(int (&values)[3]) {
+    const int w1 = Take();
+    if (w1 == kUnlatch) {
+      Latch(Mode::Ascii);
+      return false;
+    }
+    if (next_ == count_) {
+      Latch(Mode::Ascii);
+      DecodeAscii(w1);
+      return false;
+    }
+    const int v = 256 * w1 + Take() - 1;
+    values[0] = v / 1600;
+    values[1] = (v % 1600) / 40;
+    values[2] = v % 40;
+    return true;
+  }
+
+  void DecodeTripletPair(const TripletSets& sets) {
+    int values[3];
+    if (!TakeTriplet(values)) return;
+    for (int value : values) {
+      if (value >= 40) {  // only a pair above 64000 gives this; it has no character
+        shift_ = 0;
+        continue;
+      }
+      if (shift_ == 0 && value <= 2) {
+        shift_ = value + 1;
+        continue;
+      }
+      const std::int16_t entry = sets.sets[shift_][value];
+      shift_ = 0;
+      if (entry == kUpperShift) {
+        upperShift_ = true;
+      } else if (entry != kNoCharacter) {
+        AppendShifted(entry);
+      }
+    }
+  }
+
+  void DecodeX12Pair() {
+    int values[3];
+    if (!TakeTriplet(values)) return;
+    for (int value : values) {
+      if (value < 40 && kX12Set[value] != kNoCharacter) Append(kX12Set[value]);
+    }
+  }
+
+  void DecodeBase256Field() {
+    const int lengthPosition = next_ + 1;
+    const int d1 = Unrandomize255(lengthPosition, Take());
+    int fieldLength;
+    if (d1 == 0) {
+      fieldLength = count_ - next_;
+    } else if (d1 < 250) {
+      fieldLength = d1;
+    } else {
+      if (next_ == count_) {
+        ended_ = true;
+        return;
+      }
+      const int d2 = Unrandomize255(next_ + 1, Take());
+      fieldLength = 250 * (d1 - 249) + d2;
+    }
+    for (int i = 0; i < fieldLength && next_ < count_; ++i) {
+      const int position = next_ + 1;
+      Append(Unrandomize255(position, Take()));
+    }
+    Latch(Mode::Ascii);
+  }
+
+  const std::int32_t* codewords_;
+  int count_;
+  char* text_;
+  std::size_t capacity_;
+  std::size_t length_ = 0;
+  int next_ = 0;
+  Mode mode_ = Mode::Ascii;
+  int shift_ = 0;  // C40 and Text: 0 basic set, 1..3 Shift 1..3 for the next value
+  bool upperShift_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+int Unrandomize255(int position, int value) {
+  const int result = value - ((149 * position) % 255 + 1);
+  return result < 0 ? result + 256 : result;
+}
+
+std::size_t DecodeDataCodewords(const std::int32_t* codewords, int count, char* text,
+                                std::size_t capacity) {
+  if (text == nullptr || capacity == 0) return 0;
+  std::memset(text, 0, capacity);
+  if (codewords == nullptr || count <= 0) return 0;
+  return DataDecoder(codewords, count, text, capacity).Run();
+}
+
+}  // namespace dmreader

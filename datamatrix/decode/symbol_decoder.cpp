@@ -1,0 +1,29 @@
+#include "decode/symbol_decoder.h"
+
+#include "decode/data_decoder.h"
+#include "decode/placement.h"
+#include "decode/reed_solomon.h"
+
+namespace dmreader {
+
+lumobar::Status DecodeSampledSymbol(const MappingMatrix& matrix, const SymbolSize& size,
+                                    DecodeContext& context) {
+  if (matrix.rows() != size.mappingRows() || matrix.columns() != size.mappingColumns()) {
+    return lumobar::kAttemptFailed;
+  }
+  if (ReadCodewords(matrix, context.codewords) != size.totalCodewords) {
+    return lumobar::kAttemptFailed;
+  }
+  if (CorrectInterleavedBlocks(context.codewords, size.totalCodewords, size.blocks,
+                               size.errorCodewordsPerBlock()) < 0) {
+    return lumobar::kAttemptFailed;
+  }
+  context.codewords[size.dataCodewords] = 0;
+  context.rows = static_cast<std::uint16_t>(size.rows);
+  context.columns = static_cast<std::uint16_t>(size.columns);
+  context.textLength = static_cast<std::uint16_t>(DecodeDataCodewords(
+      context.codewords, size.dataCodewords, context.text, sizeof context.text));
+  return lumobar::kOk;
+}
+
+}  // namespace dmreader
