@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+namespace wexa::adapters {
+
+// Writes a file through a temporary sibling and renames it into place once complete, so a
+// failed write never leaves a truncated page where a good one stood. `write` receives the
+// temporary path and throws on failure; the temporary is removed then.
+void writeFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(const std::filesystem::path&)>& write);
+
+}  // namespace wexa::adapters

@@ -1,0 +1,81 @@
+#include "bilevel_page.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace wexa::adapters {
+
+BilevelPage::BilevelPage(int w, int h, int resolution) : width(w), height(h), dpi(resolution) {
+  if (w < 0 || h < 0) throw std::invalid_argument("negative page size");
+  bits.assign(static_cast<std::size_t>(stride()) * h, 0);
+}
+
+void BilevelPage::setBlack(int x, int y, bool on) {
+  auto& byte = bits[static_cast<std::size_t>(y) * stride() + x / 8];
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+  byte = on ? (byte | mask) : (byte & ~mask);
+}
+
+int otsuThreshold(const GreyImage& grey) {
+  std::array<std::uint64_t, 256> histogram{};
+  for (auto s : grey.samples) ++histogram[s];
+  const double total = static_cast<double>(grey.samples.size());
+  if (total == 0) return 128;
+  double sumAll = 0;
+  for (int i = 0; i < 256; ++i) sumAll += i * static_cast<double>(histogram[i]);
+
+  double sumBelow = 0, countBelow = 0, bestVariance = -1;
+  int best = 128;
+  for (int t = 0; t < 256; ++t) {
+    countBelow += histogram[t];
+    if (countBelow == 0) continue;
+    const double countAbove = total - countBelow;
+    if (countAbove == 0) break;
+    sumBelow += t * static_cast<double>(histogram[t]);
+    const double meanBelow = sumBelow / countBelow;
+    const double meanAbove = (sumAll - sumBelow) / countAbove;
+    const double variance = countBelow * countAbove * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+    if (variance > bestVariance) {
+      bestVariance = variance;
+      best = t + 1;  // samples below the cut are dark, so the cut lies just above class one
+    }
+  }
+  // A blank sheet has one class only; its cut must not turn paper noise into print.
+  return bestVariance <= 0 ? 0 : best;
+}
+
+BilevelPage binarise(const GreyImage& grey, int threshold) {
+  if (grey.samples.size() != static_cast<std::size_t>(grey.width) * grey.height)
+    throw std::invalid_argument("grey image size does not match its samples");
+  BilevelPage page(grey.width, grey.height, grey.dpi);
+  for (int y = 0; y < grey.height; ++y) {
+    const auto* in = grey.samples.data() + static_cast<std::size_t>(y) * grey.width;
+    auto* out = page.bits.data() + static_cast<std::size_t>(y) * page.stride();
+    for (int x = 0; x < grey.width; ++x)
+      if (in[x] < threshold) out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  }
+  return page;
+}
+
+BilevelPage binarise(const GreyImage& grey) { return binarise(grey, otsuThreshold(grey)); }
+
+PixelRect clipToPage(const BilevelPage& page, PixelRect r) {
+  const long left = std::max(0, r.left), top = std::max(0, r.top);
+  const long right = std::min<long>(page.width, static_cast<long>(r.left) + std::max(0, r.width));
+  const long bottom = std::min<long>(page.height, static_cast<long>(r.top) + std::max(0, r.height));
+  if (right <= left || bottom <= top) return {};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
+
+BilevelPage crop(const BilevelPage& page, PixelRect rect) {
+  const auto r = clipToPage(page, rect);
+  BilevelPage out(r.width, r.height, page.dpi);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x)
+      if (page.black(r.left + x, r.top + y)) out.setBlack(x, y, true);
+  return out;
+}
+
+}  // namespace wexa::adapters

@@ -1,0 +1,78 @@
+#include "pdf_page_writer.h"
+
+#include <hpdf.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "atomic_file.h"
+
+namespace wexa::adapters {
+
+namespace {
+
+constexpr int kAssumedDpi = 300;
+
+// libharu reports errors through a callback and keeps going; the status is recorded here
+// and turned into an exception once control is back in our code.
+struct HaruStatus {
+  HPDF_STATUS error = HPDF_OK;
+  HPDF_STATUS detail = 0;
+};
+
+void recordError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
+  auto* status = static_cast<HaruStatus*>(userData);
+  if (status->error == HPDF_OK) *status = {error, detail};
+}
+
+std::string hex(HPDF_STATUS code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+struct HaruDocFree {
+  void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
+};
+
+void writeTo(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info) {
+  const std::string name = file.string();
+  HaruStatus status;
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, HaruDocFree> doc(HPDF_New(recordError, &status));
+  if (!doc) throw std::runtime_error("Cannot create PDF file: " + name);
+  HPDF_Doc pdf = doc.get();
+
+  // Without image compression libharu stores the Group 4 flag but raw bits: an unreadable page.
+  HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+  HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, info.creator.c_str());
+  HPDF_SetInfoAttr(pdf, HPDF_INFO_AUTHOR, info.author.c_str());
+  HPDF_SetInfoAttr(pdf, HPDF_INFO_PRODUCER, info.creator.c_str());
+
+  // libharu's black-is-one flag works the other way round from its name: with HPDF_FALSE the
+  // image's 1 bits print black, which is how our pages hold ink.
+  HPDF_Image image = HPDF_Image_LoadRaw1BitImageFromMem(pdf, page.bits.data(), page.width, page.height,
+                                                        page.stride(), HPDF_FALSE, HPDF_TRUE);
+  const double dpi = page.dpi > 0 ? page.dpi : kAssumedDpi;
+  const auto widthPt = static_cast<HPDF_REAL>(page.width * 72.0 / dpi);
+  const auto heightPt = static_cast<HPDF_REAL>(page.height * 72.0 / dpi);
+  HPDF_Page pdfPage = HPDF_AddPage(pdf);
+  if (image && pdfPage) {
+    HPDF_Page_SetWidth(pdfPage, widthPt);
+    HPDF_Page_SetHeight(pdfPage, heightPt);
+    HPDF_Page_DrawImage(pdfPage, image, 0, 0, widthPt, heightPt);
+  }
+  if (status.error == HPDF_OK) HPDF_SaveToFile(pdf, name.c_str());
+  if (status.error != HPDF_OK || !image || !pdfPage)
+    throw std::runtime_error("Cannot write PDF file: " + name + " (libharu error " + hex(status.error) + ")");
+}
+
+}  // namespace
+
+void writePdfPage(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info) {
+  if (page.empty()) throw std::invalid_argument("Cannot save an empty image: " + file.string());
+  writeFileAtomically(file, [&](const std::filesystem::path& part) { writeTo(page, part, info); });
+}
+
+}  // namespace wexa::adapters
