@@ -1,0 +1,137 @@
+#include "locate/edge_fit.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace dmreader {
+namespace {
+
+constexpr double kSplitDistance = 2.5;
+constexpr double kSlopeTolerance = 0.1;
+
+double Value(const std::vector<std::uint32_t>& profile, int k) {
+  return static_cast<double>(profile[static_cast<std::size_t>(k)]);
+}
+
+// Euclidean distance from (px, py) to the segment (ax, ay)-(bx, by).
+double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax;
+  const double dy = by - ay;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0 ? ((px - ax) * dx + (py - ay) * dy) / lengthSquared : 0.0;
+  if (t < 0) t = 0;
+  if (t > 1) t = 1;
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+}  // namespace
+
+std::vector<int> SplitIntoStraightPieces(const std::vector<std::uint32_t>& profile) {
+  const int n = static_cast<int>(profile.size()) - 1;
+  // Vertex flags over the profile; a sweep only reads vertices found before it started.
+  std::vector<char> isVertex(profile.size(), 0);
+  isVertex[0] = 1;
+  isVertex[static_cast<std::size_t>(n)] = 1;
+  bool split = n > 1;
+  while (split) {
+    split = false;
+    std::vector<int> vertices;
+    for (int k = 0; k <= n; ++k) {
+      if (isVertex[static_cast<std::size_t>(k)]) vertices.push_back(k);
+    }
+    for (std::size_t p = 0; p + 1 < vertices.size(); ++p) {
+      const int a = vertices[p];
+      const int b = vertices[p + 1];
+      if (b - a < 2) continue;
+      int farthest = -1;
+      double farthestDistance = -1.0;
+      for (int k = a + 1; k < b; ++k) {
+        const double distance =
+            DistanceToSegment(k, Value(profile, k), a, Value(profile, a), b, Value(profile, b));
+        if (distance > farthestDistance) {
+          farthestDistance = distance;
+          farthest = k;
+        }
+      }
+      if (farthestDistance > kSplitDistance) {
+        isVertex[static_cast<std::size_t>(farthest)] = 1;
+        split = true;
+      }
+    }
+  }
+  std::vector<int> vertices;
+  for (int k = 0; k <= n; ++k) {
+    if (isVertex[static_cast<std::size_t>(k)]) vertices.push_back(k);
+  }
+  return vertices;
+}
+
+ProfileLine FitEdge(const std::vector<std::uint32_t>& profile) {
+  const std::vector<int> vertices = SplitIntoStraightPieces(profile);
+  ProfileLine line;
+  if (vertices.size() < 2) {
+    line.length = 1;
+    line.intercept = profile.empty() ? 0.0 : Value(profile, 0);
+    return line;
+  }
+
+  std::size_t piece = 0;
+  for (std::size_t p = 1; p + 1 < vertices.size(); ++p) {
+    if (vertices[p + 1] - vertices[p] > vertices[piece + 1] - vertices[piece]) piece = p;
+  }
+  std::size_t startVertex = piece;
+  std::size_t endVertex = piece + 1;
+  int start = vertices[startVertex];
+  int end = vertices[endVertex];
+  double length = end - start + 1;
+  double slope = (Value(profile, end) - Value(profile, start)) / (end - start);
+
+  // Grow over neighbouring pieces that continue the same line, backwards then forwards.
+  while (startVertex > 0) {
+    const int p = vertices[startVertex - 1];
+    const double s = (Value(profile, end) - Value(profile, p)) / (end - p);
+    if (std::fabs(s - slope) > kSlopeTolerance) {
+      length += 1;
+      break;
+    }
+    length += start - p + 1;
+    start = p;
+    --startVertex;
+    slope = s;
+  }
+  while (endVertex + 1 < vertices.size()) {
+    const int q = vertices[endVertex + 1];
+    const double s = (Value(profile, start) - Value(profile, q)) / (start - q);
+    if (std::fabs(s - slope) > kSlopeTolerance) {
+      length += 1;
+      break;
+    }
+    length += q - end + 1;
+    end = q;
+    ++endVertex;
+    slope = s;
+  }
+
+  double sumK = 0, sumKK = 0, sumV = 0, sumKV = 0;
+  for (int k = start; k <= end; ++k) {
+    const double v = Value(profile, k);
+    sumK += k;
+    sumKK += static_cast<double>(k) * k;
+    sumV += v;
+    sumKV += k * v;
+  }
+  const double count = end - start + 1;
+  const double denominator = count * sumKK - sumK * sumK;
+  line.start = start;
+  line.end = end;
+  line.length = length;
+  if (denominator != 0) {
+    line.slope = (count * sumKV - sumK * sumV) / denominator;
+    line.intercept = (sumKK * sumV - sumK * sumKV) / denominator;
+  } else {
+    line.intercept = sumV / count;
+  }
+  return line;
+}
+
+}  // namespace dmreader

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "locate/bit_plane.h"
+
+namespace dmreader {
+
+struct Candidate;
+
+// A maximal horizontal sequence of dark pixels in one picture row, clipped to the search area,
+// and the candidate (connected group) it currently belongs to.
+struct Run {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  Candidate* candidate = nullptr;
+};
+
+// Replaces runs with the dark runs of picture row y between columns firstColumn and lastColumn
+// inclusive, in column order, followed by the sentinel run (both ends lastColumn + 2) that closes
+// every row list. A run still open at lastColumn ends there.
+//
+// Pages are mostly white and symbols mostly solid, so once a byte boundary is reached the
+// extractor skips whole bytes that cannot hold a run border (all light outside a run, all dark
+// inside one) and tests single bits only where a border can be.
+void ExtractRowRuns(const BitPlane& plane, std::uint32_t y, std::uint32_t firstColumn,
+                    std::uint32_t lastColumn, std::vector<Run>& runs);
+
+// The sentinel that ends a row list for a search area ending at lastColumn.
+inline Run SentinelRun(std::uint32_t lastColumn) { return Run{lastColumn + 2, lastColumn + 2, nullptr}; }
+
+}  // namespace dmreader
