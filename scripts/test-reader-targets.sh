@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the DataMatrix reader library and its tests for the two 32-bit targets it ships on and
+# runs them there:
+#   1. i386 Linux (build/i386, gcc -m32): every reader test program, through ctest;
+#   2. 32-bit Windows (build/mingw, mingw-w64 i686 -posix): lumobar.dmreader.dll, checked for its
+#      export table and its imports, then every reader test program as a .exe under wine.
+# Expects the packages of scripts/install-deps.sh. Ends non-zero when any step fails; later steps
+# still run so that one report shows every failure.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+jobs=$(nproc)
+build_type=${WEXA_TARGETS_BUILD_TYPE:-RelWithDebInfo}
+failures=()
+
+section() { printf '\n======== %s ========\n' "$*"; }
+fail() {
+  printf 'FAILED: %s\n' "$*" >&2
+  failures+=("$*")
+}
+
+# ---------------------------------------------------------------------------------------------
+section "i386 Linux: configure and build (build/i386)"
+i386_built=0
+if cmake -S . -B build/i386 -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-linux.cmake" \
+    -DCMAKE_BUILD_TYPE="$build_type" \
+    -DWEXA_READER_ONLY=ON -DWEXA_GTEST_FROM_SOURCE=ON -DWEXA_BENCHMARKS=OFF >/dev/null &&
+  cmake --build build/i386 -j "$jobs"; then
+  i386_built=1
+else
+  fail "i386 build"
+fi
+
+section "i386 Linux: reader tests"
+if [ "$i386_built" = 1 ]; then
+  ctest --test-dir build/i386 --output-on-failure -j "$jobs" || fail "i386 tests"
+fi
+
+# ---------------------------------------------------------------------------------------------
+section "32-bit Windows: configure and build (build/mingw)"
+mingw_built=0
+if cmake -S . -B build/mingw -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE="$build_type" \
+    -DWEXA_READER_ONLY=ON -DWEXA_BENCHMARKS=OFF >/dev/null &&
+  cmake --build build/mingw -j "$jobs"; then
+  mingw_built=1
+else
+  fail "mingw build"
+fi
+
+dll=build/mingw/datamatrix/lumobar.dmreader.dll
+objdump=i686-w64-mingw32-objdump
+
+# The export names a caller looks up: exactly the listed ones, undecorated. Whether each family
+# has the right calling convention is measured at run time by dm_dll_loader_tests.
+section "32-bit Windows: DLL export table"
+if [ "$mingw_built" = 1 ]; then
+  exports=$("$objdump" -p "$dll" | awk '
+    /^\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
+    table && NF == 0 { exit }
+    table { print $NF }' | LC_ALL=C sort)
+  if diff -u --label expected datamatrix/tests/dll/expected_exports.txt \
+      --label "$dll" <(printf '%s\n' "$exports"); then
+    echo "$(printf '%s\n' "$exports" | wc -l) exports, names as expected"
+  else
+    fail "DLL export table"
+  fi
+fi
+
+# The DLL must run on a bare Windows: every import a system DLL, no mingw runtime DLL.
+section "32-bit Windows: DLL imports"
+if [ "$mingw_built" = 1 ]; then
+  imports=$("$objdump" -p "$dll" | awk '/DLL Name:/ { print $3 }' | sort -fu)
+  printf '%s\n' "$imports"
+  foreign=$(printf '%s\n' "$imports" | grep -viE \
+    '^(kernel32|user32|gdi32|msvcrt|advapi32|ntdll|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$')
+  if [ -n "$foreign" ]; then
+    fail "DLL imports non-system DLLs: $(echo $foreign)"
+  fi
+fi
+
+# ---------------------------------------------------------------------------------------------
+section "32-bit Windows: reader tests under wine"
+wine=$(command -v wine || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+
+if [ "$mingw_built" != 1 ]; then
+  :
+elif [ ! -x "$wine" ]; then
+  fail "wine not found (package wine32:i386)"
+else
+  # A throw-away 32-bit prefix, one persistent server so that each program starts quickly, and no
+  # Mono/Gecko set-up prompts.
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  WINEPREFIX=$(mktemp -d -t wexa-wine.XXXXXX)
+  export WINEPREFIX
+  cleanup_wine() {
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+  }
+  trap cleanup_wine EXIT
+
+  "$wineserver" -p
+  if ! "$wine" wineboot -i >/dev/null 2>&1; then
+    fail "wine prefix set-up"
+  fi
+
+  shopt -s nullglob
+  programs=(build/mingw/datamatrix/dm_*_tests.exe)
+  shopt -u nullglob
+  [ "${#programs[@]}" -gt 0 ] || fail "no test programs in build/mingw"
+  for program in "${programs[@]}"; do
+    name=$(basename "$program" .exe)
+    echo "--- $name"
+    log=$(mktemp)
+    # Run from the program's folder: the loader tests find the DLL by name there.
+    (cd "$(dirname "$program")" && timeout 900 "$wine" "./$name.exe") >"$log" 2>&1
+    rc=$?
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -1)
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}[,.].*/\1/p' "$log" | tail -1)
+    if [ "$rc" -eq 0 ] && [ -n "$passed" ]; then
+      echo "passed ${passed}, skipped ${skipped:-0}"
+      grep -E '^\[  SKIPPED \] [A-Za-z]' "$log" | sort -u || true
+    else
+      cat "$log"
+      fail "$name under wine (exit $rc)"
+    fi
+    rm -f "$log"
+  done
+fi
+
+# ---------------------------------------------------------------------------------------------
+section "Reader targets: summary"
+if [ "${#failures[@]}" -eq 0 ]; then
+  echo "i386 Linux and 32-bit Windows: all passed"
+  exit 0
+fi
+printf 'failed: %s\n' "${failures[@]}"
+exit 1
