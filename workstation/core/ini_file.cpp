@@ -1,0 +1,112 @@
+#include "core/ini_file.h"
+
+// Plain 8-bit text as Windows' private-profile functions read it: no character conversion.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace wexa {
+
+struct IniFile::Content {
+  CSimpleIniCaseA ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
+};
+
+namespace {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IniFileError("Cannot open the settings file " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw IniFileError("Cannot read the settings file " + path.string());
+  return text.str();
+}
+
+// The library writes bare line feeds on this platform; Windows tools expect CR LF.
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
+    result += text[i];
+  }
+  return result;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), content_(std::make_unique<Content>()) {
+  content_->ini.SetSpaces(false);  // "key=value", as Windows writes it
+  std::error_code error;
+  if (!std::filesystem::exists(path_, error)) return;
+  const auto text = ReadWholeFile(path_);
+  if (content_->ini.LoadData(text.data(), text.size()) < 0) {
+    throw IniFileError("Cannot read the settings file " + path_.string());
+  }
+}
+
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+bool IniFile::FileExists() const {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path_, error);
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+  return content_->ini.GetValue(section.c_str(), key.c_str(), defaultValue.c_str());
+}
+
+bool IniFile::SectionExists(const std::string& section) const {
+  return content_->ini.GetSection(section.c_str()) != nullptr;
+}
+
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
+  return content_->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  if (content_->ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) {
+    throw IniFileError("Cannot set " + section + "/" + key + " in " + path_.string());
+  }
+  UpdateFile();
+}
+
+void IniFile::EraseSection(const std::string& section) {
+  if (content_->ini.Delete(section.c_str(), nullptr)) UpdateFile();
+}
+
+void IniFile::UpdateFile() {
+  std::string text;
+  if (content_->ini.Save(text) < 0) throw IniFileError("Cannot write the settings file " + path_.string());
+  text = WithCrLf(text);
+
+  // Written beside the file and renamed over it, so that a failed write never leaves half a file.
+  auto temporary = path_;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw IniFileError("Cannot write the settings file " + path_.string());
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      throw IniFileError("Cannot write the settings file " + path_.string());
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path_, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    throw IniFileError("Cannot write the settings file " + path_.string());
+  }
+}
+
+}  // namespace wexa

@@ -1,0 +1,24 @@
+#include "core/main_window_flow.h"
+
+namespace wexa {
+
+void MainWindowFlow::FormCreate() {
+  ws_.state.callLines.clear();
+  ws_.state.uploadList.clear();
+  ws_.state.textFileLines.clear();
+  ws_.state.errorCounter = 0;
+  ws_.ui.SetStatusText("Waiting...");
+}
+
+void MainWindowFlow::AnnounceLeftoverFiles(bool filesFound) {
+  if (filesFound) ws_.ui.ShowMessage("Files found.");
+}
+
+bool MainWindowFlow::ConfirmClose() {
+  if (ws_.FBox.Empty()) return true;
+  // Closing deletes every scanned page: a box closed without an answer keeps them.
+  return ws_.ui.AskYesNo("If you continue all images scanned in this session will be removed, Continue?") ==
+         Answer::Yes;
+}
+
+}  // namespace wexa

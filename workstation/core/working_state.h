@@ -1,0 +1,57 @@
+#pragma once
+// The main window's working state: what the hand-off leaves for scanning, numbering and upload, and
+// the captions and switches of the main window that the workflow reads and sets. Texts start empty,
+// numbers at 0. The windows display these values; the flows change them.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wexa {
+
+struct WorkingState {
+  // Folder of the program file; every path of the program starts with it.
+  std::filesystem::path programFolder;
+
+  // FTP settings and batch of the current call.
+  std::string server;
+  std::string userName;
+  std::string password;
+  std::string ftpPath;
+  std::string textFileName;   // batch name, without ".TXT"
+
+  // Captions of the status panel. Court and pool codes are held here and nowhere else: scanning
+  // builds every identifier from them.
+  std::string lbCourt;
+  std::string lbPool;
+  std::string lbPage = "0";
+
+  int currentImageId = 0;     // image of `Imaging1` last scanned or loaded
+  std::string pageBase;       // identifier of the last first page without its last character
+  std::string pageChar;       // and that character
+  int errorCounter = 0;       // numbering of unread first pages
+  bool recognitionFailed = false;
+
+  std::vector<std::string> callLines;      // the call file, as last read
+  std::vector<std::string> uploadList;     // identifiers of the upload in progress
+  std::vector<std::string> textFileLines;  // lines of the batch text file being sent
+
+  // Main window switches.
+  bool toolbarEnabled = false;             // `Panel5`, enabled by the first hand-off
+  bool showScannerInterface = false;       // check of the Tools menu entry "Show Scanner Interface"
+  bool timer2Enabled = false;              // closes the main window 1000 ms after it is enabled
+  bool timer3Enabled = false;              // runs the first hand-off 3000 ms after the window shows
+};
+
+// Files and folders beside the program. The names are the system's own; the separator is the
+// platform's.
+std::filesystem::path ScanFolder(const WorkingState& state);        // "scan"
+std::filesystem::path BackupFolder(const WorkingState& state);      // "Backup"
+std::filesystem::path TextFilesFolder(const WorkingState& state);   // "scan" / "TextFiles"
+std::filesystem::path OcrDataFolder(const WorkingState& state);     // "OCR"
+std::filesystem::path CallFilePath(const WorkingState& state);      // "WexaCall.txt"
+std::filesystem::path ZoneSettingsPath(const WorkingState& state);  // "WexaImage.Ini"
+// The backup settings file inside a backup folder: "Wexa.ini".
+std::filesystem::path BackupSettingsPath(const std::filesystem::path& backupFolder);
+
+}  // namespace wexa

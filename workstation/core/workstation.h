@@ -1,0 +1,69 @@
+#pragma once
+// The workstation as every workflow sees it.
+//
+// Design: the core owns the models the windows show (working state, page list `FBox`, zone list
+// `clbSetList`, zone selector `cb1`, the zone dialog's fields) and reaches the outside world only
+// through three seams: the imaging and viewer controls (imaging.h), the FTP client (ftp_client.h)
+// and the operator (operator_ui.h). A Workstation aggregates the models and the seams; it holds no
+// rules itself.
+//
+// Each workflow is a small class of its own file that takes the Workstation by reference and names
+// its handlers as the maintainers know them (CallerHandoff::Rcall, ZoneSetup::clbSetListClick, ...).
+// A handler is constructed on the spot, runs and returns: workflows keep no state of their own, so a
+// window routes an event with e.g. `CallerHandoff(ws).Rcall();` and then refreshes its widgets from
+// the models (it also does so whenever the core calls OperatorUi::ProcessMessages).
+//
+// Errors that a handler does not catch (file access, the controls, the FTP client, a field that is
+// not a number) leave it as exceptions; the windows show them as the default error report and the
+// program keeps running.
+//
+// Paths: every file and folder beside the program is derived from state.programFolder by the helpers
+// of working_state.h, with the system's names and the platform's separator.
+
+#include <filesystem>
+
+#include "core/ftp_client.h"
+#include "core/imaging.h"
+#include "core/operator_ui.h"
+#include "core/page_list.h"
+#include "core/working_state.h"
+#include "core/zone_dialog.h"
+#include "core/zone_list.h"
+#include "core/zone_selector.h"
+
+namespace wexa {
+
+// The outside world, implemented by adapters/ and ui/ (and by recording stand-ins in the tests).
+struct Seams {
+  ScanningControl& Scan;
+  PageImaging& Imaging1;
+  Viewer& PDFV;
+  Viewer& lumoClipView;
+  FtpClient& FTP;
+  OperatorUi& ui;
+};
+
+struct Workstation {
+  Workstation(std::filesystem::path programFolder, Seams seams)
+      : Scan(seams.Scan), Imaging1(seams.Imaging1), PDFV(seams.PDFV), lumoClipView(seams.lumoClipView),
+        FTP(seams.FTP), ui(seams.ui) {
+    state.programFolder = std::move(programFolder);
+  }
+  Workstation(const Workstation&) = delete;
+  Workstation& operator=(const Workstation&) = delete;
+
+  WorkingState state;
+  PageList FBox;
+  ZoneList clbSetList;
+  ZoneSelector cb1;
+  ZoneDialog frmOCRTest;
+
+  ScanningControl& Scan;
+  PageImaging& Imaging1;
+  Viewer& PDFV;
+  Viewer& lumoClipView;
+  FtpClient& FTP;
+  OperatorUi& ui;
+};
+
+}  // namespace wexa

@@ -1,0 +1,58 @@
+#pragma once
+// The OCR zone dialog's state (`frmOCRTest`). It exists for the whole run, shown or not: its fields
+// are the program's current zone, and scanning reads the zone from here.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/ini_file.h"
+
+namespace wexa {
+
+// Field texts as the dialog shows them. The rectangle and resolution fields are integer fields of at
+// most four characters; the windows restrict typing, and every use converts through CurrentZone().
+struct ZoneDialogFields {
+  std::string edSName;          // zone name, upper case
+  std::string edTop = "160";
+  std::string edLeft = "1730";
+  std::string edWidth = "500";
+  std::string edHeight = "150";
+  std::string cbDPI = "300";
+  std::string edcourt;          // court code for the test scan, upper case
+  std::string edPool;           // pool code for the test scan, upper case
+  bool cbNoOCR = false;         // "Don't OCR"
+  bool CheckBox1 = false;       // "Show UI"
+};
+
+// A field that does not hold an integer where one is needed; names the field.
+class ZoneFieldError : public std::runtime_error {
+ public:
+  ZoneFieldError(std::string fieldLabel, const std::string& text);
+  const std::string& fieldLabel() const { return fieldLabel_; }
+
+ private:
+  std::string fieldLabel_;
+};
+
+// The current zone as numbers, in page-image pixels, and the scanning resolution.
+struct ZoneRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Converts the four rectangle fields; raises ZoneFieldError naming the first that is not an integer.
+ZoneRect CurrentZone(const ZoneDialogFields& fields);
+// Converts `cbDPI`; raises ZoneFieldError when it is not an integer.
+int CurrentResolution(const ZoneDialogFields& fields);
+
+struct ZoneDialog {
+  ZoneDialogFields fields;
+  std::string defaultZoneName;
+  // The zone settings file, opened when the dialog is created and kept for the whole run.
+  std::optional<IniFile> settings;
+};
+
+}  // namespace wexa

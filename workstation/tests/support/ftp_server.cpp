@@ -1,0 +1,91 @@
+#include "ftp_server.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wexa::testing {
+
+namespace {
+
+std::filesystem::path scriptPath() { return std::filesystem::path(__FILE__).parent_path() / "ftp_server.py"; }
+
+// The system's interpreter, where Debian's pyftpdlib is installed; a python3 earlier on PATH
+// (a version manager's) would not find it.
+const char* pythonPath() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+
+const char* modeName(FtpServer::Mode mode) {
+  switch (mode) {
+    case FtpServer::Mode::Normal: return "normal";
+    case FtpServer::Mode::StopMidTransfer: return "stop-mid-transfer";
+    case FtpServer::Mode::ShortStore: return "short-store";
+  }
+  return "normal";
+}
+
+}  // namespace
+
+FtpServer::FtpServer(Mode mode, long after) {
+  char pattern[] = "/tmp/wexa-ftp-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot create the FTP server's home folder");
+  home_ = pattern;
+  start(mode, after, 0);
+}
+
+FtpServer::~FtpServer() {
+  stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
+}
+
+bool FtpServer::running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+void FtpServer::restart(Mode mode, long after) {
+  stop();
+  start(mode, after, port_);
+}
+
+void FtpServer::stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+void FtpServer::start(Mode mode, long after, int port) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const std::string script = scriptPath().string(), homeArg = home_.string(), portArg = std::to_string(port),
+                    afterArg = std::to_string(after);
+  std::vector<const char*> argv = {pythonPath(), script.c_str(), "--port", portArg.c_str(), "--home",
+                                   homeArg.c_str(), "--user", kUser, "--password", kPassword,
+                                   "--mode", modeName(mode), "--after", afterArg.c_str(), nullptr};
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execvp(argv[0], const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  close(out[1]);
+  std::FILE* reader = fdopen(out[0], "r");
+  char line[64] = {};
+  int announced = 0;
+  const bool ready = reader && std::fgets(line, sizeof line, reader) && std::sscanf(line, "port %d", &announced) == 1;
+  if (reader) std::fclose(reader);
+  if (!ready) {
+    stop();
+    throw std::runtime_error("the FTP server did not start (is python3-pyftpdlib installed?)");
+  }
+  port_ = announced;
+}
+
+}  // namespace wexa::testing
