@@ -1,0 +1,104 @@
+#include "picture_report.hpp"
+
+#include <cstdio>
+
+namespace dmread {
+
+namespace {
+
+std::string hexByte(unsigned char c, const char* prefix) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%s%02x", prefix, c);
+  return buffer;
+}
+
+std::string pictureName(const PictureReport& report) {
+  if (report.pageCount > 1) return report.file + " page " + std::to_string(report.page);
+  return report.file;
+}
+
+const char* statusWord(const PictureReport& report) {
+  if (report.failed()) return "error";
+  return report.outcome.symbols.empty() ? "none" : "found";
+}
+
+}  // namespace
+
+std::string escapeBytes(std::string_view bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += ch;
+    } else if (c >= 0x20 && c <= 0x7E) {
+      out += ch;
+    } else {
+      out += hexByte(c, "\\x");
+    }
+  }
+  return out;
+}
+
+std::string jsonString(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += ch;
+    } else if (c >= 0x20 && c <= 0x7E) {
+      out += ch;
+    } else {
+      out += hexByte(c, "\\u00");
+    }
+  }
+  return out + "\"";
+}
+
+std::string formatText(const PictureReport& report) {
+  const std::string name = pictureName(report);
+  if (report.outcome.symbols.empty()) return name + ": no symbol found\n";
+  std::string out;
+  for (const FoundSymbol& s : report.outcome.symbols) {
+    out += name + ": " + std::to_string(s.rows) + "x" + std::to_string(s.columns) + " pass " +
+           std::to_string(s.pass) + " corners";
+    for (const Corner& c : s.corners) out += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
+    out += " \"" + escapeBytes(s.text) + "\"\n";
+  }
+  return out;
+}
+
+std::string formatJson(const PictureReport& report) {
+  std::string out = "{\"file\":" + jsonString(report.file);
+  out += ",\"page\":" + (report.page > 0 ? std::to_string(report.page) : std::string("null"));
+  out += ",\"status\":\"" + std::string(statusWord(report)) + "\"";
+  if (report.failed()) {
+    if (report.page > 0) out += ",\"code\":" + std::to_string(report.outcome.status);
+    out += ",\"error\":" + jsonString(report.error);
+  } else {
+    out += ",\"code\":" + std::to_string(report.outcome.status);
+  }
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%.6f", report.outcome.elapsed);
+  out += ",\"elapsed\":" + std::string(elapsed) + ",\"symbols\":[";
+  bool first = true;
+  for (const FoundSymbol& s : report.outcome.symbols) {
+    if (!first) out += ",";
+    first = false;
+    out += "{\"text\":" + jsonString(s.text) + ",\"rows\":" + std::to_string(s.rows) +
+           ",\"columns\":" + std::to_string(s.columns) + ",\"corners\":[";
+    for (std::size_t i = 0; i < s.corners.size(); ++i) {
+      if (i > 0) out += ",";
+      out += "[" + std::to_string(s.corners[i].x) + "," + std::to_string(s.corners[i].y) + "]";
+    }
+    out += "],\"pass\":" + std::to_string(s.pass) + "}";
+  }
+  return out + "]}\n";
+}
+
+std::string formatError(const PictureReport& report) {
+  return "dmread: " + pictureName(report) + ": " + report.error + "\n";
+}
+
+}  // namespace dmread

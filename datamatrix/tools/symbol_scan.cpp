@@ -1,0 +1,63 @@
+#include "symbol_scan.hpp"
+
+#include <lumobar_dmreader.h>
+
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace dmread {
+
+namespace {
+
+std::mutex& scanLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+struct FreeScanner {
+  void operator()(BarScanner* scanner) const { LUMOBARDMREADER_FreeBarScanner(scanner); }
+};
+
+}  // namespace
+
+ScanOutcome scanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& settings) {
+  std::unique_ptr<BarScanner, FreeScanner> scanner(LUMOBARDMREADER_NewBarScanner());
+  if (!scanner) throw std::bad_alloc();
+  LUMOBARDMREADER_SetDibSource(scanner.get(), dib.data());
+  scanner->searchX = settings.searchX;
+  scanner->searchY = settings.searchY;
+  scanner->searchWidth = settings.searchWidth;
+  scanner->searchHeight = settings.searchHeight;
+  scanner->maximum = settings.maximum;
+  scanner->passFlags = settings.passFlags;
+
+  ScanOutcome outcome;
+  {
+    std::lock_guard<std::mutex> hold(scanLock());
+    outcome.status = LUMOBARDMREADER_ScanBar(scanner.get());
+  }
+  outcome.elapsed = scanner->elapsed;
+
+  const int count = LUMOBARDMREADER_GetBarcodeCount(scanner.get());
+  for (int i = 0; i < count; ++i) {
+    const BarcodeResult* result = LUMOBARDMREADER_GetBarcode(scanner.get(), i);
+    if (result == nullptr) continue;
+    FoundSymbol symbol;
+    symbol.text = LUMOBARDMREADER_GetBarcodeValue(result);
+    symbol.rows = LUMOBARDMREADER_GetBarcodeRows(result);
+    symbol.columns = LUMOBARDMREADER_GetBarcodeColumns(result);
+    symbol.corners = {Corner{LUMOBARDMREADER_GetBarcodeX1(result), LUMOBARDMREADER_GetBarcodeY1(result)},
+                      Corner{LUMOBARDMREADER_GetBarcodeX2(result), LUMOBARDMREADER_GetBarcodeY2(result)},
+                      Corner{LUMOBARDMREADER_GetBarcodeX3(result), LUMOBARDMREADER_GetBarcodeY3(result)},
+                      Corner{LUMOBARDMREADER_GetBarcodeX4(result), LUMOBARDMREADER_GetBarcodeY4(result)}};
+    // The pass has no accessor export; it is a plain field of the result record.
+    symbol.pass = result->pass;
+    outcome.symbols.push_back(std::move(symbol));
+  }
+  return outcome;
+}
+
+int libraryVersion() { return LUMOBARDMREADER_GetVersion(); }
+
+}  // namespace dmread
