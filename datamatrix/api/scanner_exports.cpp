@@ -1,0 +1,84 @@
+// The LUMOBARDMREADER_ exports: thin entry points over the scanner record. Accessors trust the
+// caller's pointers, as the interface has always done; only Init and ScanBar check for null.
+
+#include <cstdlib>
+
+#include "api/scan_frame.h"
+#include "lumobar_dmreader.h"
+
+namespace {
+constexpr std::int32_t kLibraryVersion = 100;
+}  // namespace
+
+extern "C" {
+
+BarScanner* LUMOBARDMREADER_CALL LUMOBARDMREADER_NewBarScanner(void) {
+  auto* scanner = static_cast<BarScanner*>(std::calloc(1, sizeof(BarScanner)));
+  if (scanner != nullptr) LUMOBARDMREADER_InitBarScanner(scanner);
+  return scanner;
+}
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_InitBarScanner(BarScanner* scanner) {
+  if (scanner == nullptr) return lumobar::kNullScanner;
+  // Only the first 40 bytes are touched: callers may hand in a block of just that size.
+  scanner->dibSource = nullptr;
+  scanner->searchX = 0;
+  scanner->searchY = 0;
+  scanner->searchWidth = 0;
+  scanner->searchHeight = 0;
+  scanner->count = 0;
+  scanner->results = nullptr;
+  scanner->maximum = lumobar::kDefaultMaximum;
+  return lumobar::kOk;
+}
+
+const void* LUMOBARDMREADER_CALL LUMOBARDMREADER_SetDibSource(BarScanner* scanner, const void* dib) {
+  scanner->dibSource = dib;
+  return dib;
+}
+
+const void* LUMOBARDMREADER_CALL LUMOBARDMREADER_GetDibSource(const BarScanner* scanner) {
+  return scanner->dibSource;
+}
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_ScanBar(BarScanner* scanner) {
+  if (scanner == nullptr) return lumobar::kNullScanner;
+  return lumobar::ScanBar(*scanner);
+}
+
+uint8_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeCount(const BarScanner* scanner) { return scanner->count; }
+
+BarcodeResult* LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcode(const BarScanner* scanner, int32_t index) {
+  if (index < 0 || index >= scanner->count) return nullptr;
+  return scanner->results + index;
+}
+
+const char* LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeValue(const BarcodeResult* result) {
+  return result->value;
+}
+
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeX1(const BarcodeResult* result) { return result->x1; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeY1(const BarcodeResult* result) { return result->y1; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeX2(const BarcodeResult* result) { return result->x2; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeY2(const BarcodeResult* result) { return result->y2; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeX3(const BarcodeResult* result) { return result->x3; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeY3(const BarcodeResult* result) { return result->y3; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeX4(const BarcodeResult* result) { return result->x4; }
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeY4(const BarcodeResult* result) { return result->y4; }
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeRows(const BarcodeResult* result) { return result->rows; }
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeColumns(const BarcodeResult* result) {
+  return result->columns;
+}
+
+int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetVersion(void) { return kLibraryVersion; }
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_FreeBarScanner(BarScanner* scanner) {
+  std::free(scanner->results);
+  scanner->results = nullptr;
+  std::free(scanner);
+  return lumobar::kOk;
+}
+
+}  // extern "C"
