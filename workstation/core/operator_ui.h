@@ -54,7 +54,8 @@ class OperatorUi {
   virtual void CloseMainWindow() = 0;
 
   // The number dialogs, shown modally; lxPool is the caption set before showing.
-  virtual NumberDialogResult ShowAssignNumber(const std::string& lxPool) = 0;   // TfrmEdNum
+  // edNum: the number the "Assign Number" field shows when it opens (the form's current number).
+  virtual NumberDialogResult ShowAssignNumber(const std::string& lxPool, const std::string& edNum) = 0;   // TfrmEdNum
   virtual NumberDialogResult ShowEnterNumber(const std::string& lxPool) = 0;    // TfrmManScan
 
   // The folder browser, opened with start selected; nothing when the operator cancels.

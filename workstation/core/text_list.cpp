@@ -28,6 +28,11 @@ void TextList::RemoveAt(std::size_t index) {
   }
 }
 
+void TextList::Replace(std::size_t index, std::string text) {
+  if (index >= entries_.size()) throw std::out_of_range("List index out of bounds");
+  entries_[index] = std::move(text);
+}
+
 void TextList::Clear() {
   entries_.clear();
   selection_.reset();

@@ -23,6 +23,8 @@ class TextList {
 
   virtual void Append(std::string text);
   virtual void RemoveAt(std::size_t index);
+  // Puts text in place of the entry at index; the selection stays where it is.
+  virtual void Replace(std::size_t index, std::string text);
   virtual void Clear();
 
   std::optional<std::size_t> Selection() const { return selection_; }

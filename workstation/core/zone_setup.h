@@ -4,6 +4,7 @@
 // test, save, delete and choose zones. The dialog's fields are the current zone whether or not it is
 // shown; scanning reads them.
 
+#include <cstddef>
 #include <functional>
 
 #include "core/workstation.h"
@@ -20,7 +21,7 @@ struct KeyModifiers {
 
 class ZoneSetup {
  public:
-  static constexpr int kMaxZones = 10;
+  static constexpr std::size_t kMaxZones = 10;
 
   explicit ZoneSetup(Workstation& ws) : ws_(ws) {}
 
