@@ -15,6 +15,9 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Replies and listings libcurl would otherwise print on stdout.
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -96,6 +99,8 @@ void CurlFtpClient::connect(const std::string& host, const std::string& user, co
   CURL* c = curl_;
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());

@@ -3,6 +3,8 @@
 #include <hpdf.h>
 
 #include <cstdio>
+#include <fstream>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,9 +65,20 @@ void writeTo(const BilevelPage& page, const std::filesystem::path& file, const P
     HPDF_Page_SetHeight(pdfPage, heightPt);
     HPDF_Page_DrawImage(pdfPage, image, 0, 0, widthPt, heightPt);
   }
-  if (status.error == HPDF_OK) HPDF_SaveToFile(pdf, name.c_str());
+  // The document is built in memory and written by us: libharu leaks part of a document
+  // whose file it fails to write.
+  if (status.error == HPDF_OK) HPDF_SaveToStream(pdf);
   if (status.error != HPDF_OK || !image || !pdfPage)
     throw std::runtime_error("Cannot write PDF file: " + name + " (libharu error " + hex(status.error) + ")");
+  std::vector<HPDF_BYTE> bytes(HPDF_GetStreamSize(pdf));
+  auto length = static_cast<HPDF_UINT32>(bytes.size());
+  HPDF_ResetStream(pdf);
+  if (HPDF_ReadFromStream(pdf, bytes.data(), &length) != HPDF_OK && length != bytes.size())
+    throw std::runtime_error("Cannot write PDF file: " + name);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(length));
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write PDF file: " + name);
 }
 
 }  // namespace

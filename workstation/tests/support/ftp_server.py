@@ -38,6 +38,9 @@ def main():
             if self.receive and self.tot_bytes_received >= args.after:
                 os._exit(3)
 
+        # The base class binds its own handle_read under this name as well.
+        handle_read_event = handle_read
+
     class Handler(FTPHandler):
         def on_file_received(self, file):
             if args.mode == "short-store":

@@ -1,0 +1,160 @@
+#include "adapters/curl_ftp_client.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/ftp_server.h"
+#include "temp_dir.h"
+
+namespace wexa::adapters {
+namespace {
+
+using testing::FtpServer;
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::filesystem::path writeFile(const std::filesystem::path& file, std::size_t bytes) {
+  std::string content(bytes, '\0');
+  for (std::size_t i = 0; i < bytes; ++i) content[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  std::ofstream(file, std::ios::binary) << content;
+  return file;
+}
+
+class FtpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(server.home() / "in box"); }
+  std::unique_ptr<CurlFtpClient> connectedClient() {
+    auto client = std::make_unique<CurlFtpClient>(FtpClientSettings{.port = server.port()});
+    client->connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+    return client;
+  }
+
+  FtpServer server;
+  testing::TempDir local;
+};
+
+TEST_F(FtpClientTest, StoresBinaryFilesReplacingAndReportsTheirSize) {
+  CurlFtpClient client({.port = server.port()});
+  EXPECT_FALSE(client.isConnected());
+  client.connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+  EXPECT_TRUE(client.isConnected());
+  client.changeDirectory("in box");
+
+  // Bytes that a text-mode transfer would alter (line ends, high bytes).
+  const auto big = writeFile(local / "big.pdf", 300'000);
+  client.store(big, "05 2231-07 12345 1.pdf");
+  EXPECT_EQ(fileText(server.home() / "in box" / "05 2231-07 12345 1.pdf"), fileText(big));
+  EXPECT_EQ(client.size("05 2231-07 12345 1.pdf"), 300'000);
+
+  // A second store of the same name replaces, never appends.
+  client.store(writeFile(local / "small.txt", 10), "05 2231-07 12345 1.pdf");
+  EXPECT_EQ(client.size("05 2231-07 12345 1.pdf"), 10);
+
+  client.disconnect();
+  EXPECT_FALSE(client.isConnected());
+  EXPECT_THROW(client.size("05 2231-07 12345 1.pdf"), FtpError);
+}
+
+TEST_F(FtpClientTest, ChangesDirectoryAbsoluteOrRelative) {
+  std::filesystem::create_directories(server.home() / "a" / "b");
+  const auto owner = connectedClient();
+  auto& client = *owner;
+  client.changeDirectory("a");
+  client.changeDirectory("b");
+  client.store(writeFile(local / "x", 5), "rel.txt");
+  client.changeDirectory("/in box");
+  client.store(writeFile(local / "y", 6), "abs.txt");
+  EXPECT_TRUE(std::filesystem::exists(server.home() / "a" / "b" / "rel.txt"));
+  EXPECT_TRUE(std::filesystem::exists(server.home() / "in box" / "abs.txt"));
+}
+
+TEST_F(FtpClientTest, RefusedStepsCarryTheServersReplyAndKeepTheSession) {
+  const auto owner = connectedClient();
+  auto& client = *owner;
+  try {
+    client.changeDirectory("no such folder");
+    FAIL();
+  } catch (const FtpError& e) {
+    EXPECT_EQ(e.replyCode(), 550);
+    EXPECT_NE(std::string(e.what()).find("no such folder"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(client.size("absent.pdf"), FtpError);
+  EXPECT_TRUE(client.isConnected());
+  client.changeDirectory("in box");
+  client.store(writeFile(local / "ok", 3), "ok.txt");
+  EXPECT_TRUE(std::filesystem::exists(server.home() / "in box" / "ok.txt"));
+}
+
+TEST_F(FtpClientTest, RemoteNamesThatWouldLeaveTheFolderOrAddACommandAreRejected) {
+  const auto owner = connectedClient();
+  auto& client = *owner;
+  const auto file = writeFile(local / "f", 4);
+  for (const std::string name : {"../escape.pdf", "a/b.pdf", "x.pdf\r\nDELE y", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(client.store(file, name), FtpError);
+  }
+  EXPECT_FALSE(std::filesystem::exists(server.home().parent_path() / "escape.pdf"));
+}
+
+TEST_F(FtpClientTest, ConnectionFaultsEndWithAClearError) {
+  struct Case {
+    const char* name;
+    std::string host;
+    std::string password;
+    bool stopServer;
+    long reply;
+  };
+  const Case cases[] = {
+      {"wrong password", "127.0.0.1", "wrong", false, 530},
+      {"refused", "127.0.0.1", FtpServer::kPassword, true, 0},
+      {"unknown host", "no-such-host.invalid", FtpServer::kPassword, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stopServer) server.stop();
+    CurlFtpClient client({.port = server.port()});
+    try {
+      client.connect(c.host, FtpServer::kUser, c.password);
+      ADD_FAILURE() << "connected";
+    } catch (const FtpError& e) {
+      EXPECT_EQ(e.replyCode(), c.reply) << e.what();
+      EXPECT_NE(e.curlCode(), 0);
+    }
+    EXPECT_FALSE(client.isConnected());
+  }
+}
+
+TEST_F(FtpClientTest, AServerStoppedMidTransferFailsTheStoreAndAFreshConnectionSucceeds) {
+  server.restart(FtpServer::Mode::StopMidTransfer, 64 * 1024);
+  const auto file = writeFile(local / "page.pdf", 2'000'000);
+  const auto owner = connectedClient();
+  auto& client = *owner;
+  client.changeDirectory("in box");
+  EXPECT_THROW(client.store(file, "page.pdf"), FtpError);
+  EXPECT_FALSE(client.isConnected());
+
+  server.restart(FtpServer::Mode::Normal);
+  client.connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+  client.changeDirectory("in box");
+  client.store(file, "page.pdf");
+  EXPECT_EQ(fileText(server.home() / "in box" / "page.pdf"), fileText(file));
+}
+
+TEST_F(FtpClientTest, AShortStoreIsAnError) {
+  server.restart(FtpServer::Mode::ShortStore, 100);
+  const auto owner = connectedClient();
+  auto& client = *owner;
+  try {
+    client.store(writeFile(local / "page.pdf", 5000), "page.pdf");
+    FAIL();
+  } catch (const FtpError& e) {
+    EXPECT_NE(std::string(e.what()).find("4900 of 5000"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace wexa::adapters

@@ -1,0 +1,78 @@
+#include "form_page_drawing.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <stdexcept>
+
+namespace wexa::testing {
+
+using adapters::BilevelPage;
+using adapters::PixelRect;
+
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct FreeTypeFont {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FreeTypeFont() {
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFontFile, 0, &face) != 0)
+      throw std::runtime_error(std::string("cannot load the font ") + kFontFile);
+  }
+  ~FreeTypeFont() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+}  // namespace
+
+void drawText(BilevelPage& page, int x, int baseline, const std::string& text, int pixelHeight) {
+  FreeTypeFont font;
+  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixelHeight));
+  int penX = x;
+  for (unsigned char c : text) {
+    if (FT_Load_Char(font.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+      throw std::runtime_error("cannot render a glyph");
+    const FT_GlyphSlot glyph = font.face->glyph;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    for (unsigned row = 0; row < bitmap.rows; ++row)
+      for (unsigned col = 0; col < bitmap.width; ++col) {
+        const bool ink = (bitmap.buffer[row * bitmap.pitch + col / 8] >> (7 - col % 8)) & 1;
+        const int px = penX + glyph->bitmap_left + static_cast<int>(col);
+        const int py = baseline - glyph->bitmap_top + static_cast<int>(row);
+        if (ink && px >= 0 && py >= 0 && px < page.width && py < page.height) page.setBlack(px, py, true);
+      }
+    penX += static_cast<int>(glyph->advance.x >> 6);
+  }
+}
+
+void drawBox(BilevelPage& page, PixelRect box, int thickness) {
+  for (int y = box.top; y < box.top + box.height; ++y)
+    for (int x = box.left; x < box.left + box.width; ++x) {
+      const bool edge = x < box.left + thickness || x >= box.left + box.width - thickness ||
+                        y < box.top + thickness || y >= box.top + box.height - thickness;
+      if (edge && x >= 0 && y >= 0 && x < page.width && y < page.height) page.setBlack(x, y, true);
+    }
+}
+
+BilevelPage drawFormPage(const std::string& identifier) {
+  BilevelPage page(2480, 3508, 300);
+  drawBox(page, {100, 100, 2280, 3308}, 6);
+  drawText(page, 200, 260, "COURT FORM JR-2", 70);
+  for (int i = 0; i < 12; ++i) {
+    const int top = 500 + i * 220;
+    drawText(page, 200, top + 60, "Field " + std::to_string(i + 1), 45);
+    drawBox(page, {700, top, 1500, 110}, 3);
+  }
+  if (!identifier.empty()) {
+    const auto& zone = kFormIdentifierZone;
+    drawText(page, zone.left + 20, zone.top + 75, identifier, 60);
+  }
+  return page;
+}
+
+}  // namespace wexa::testing

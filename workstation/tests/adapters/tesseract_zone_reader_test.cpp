@@ -1,0 +1,69 @@
+#include "adapters/tesseract_zone_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "form_page_drawing.h"
+#include "temp_dir.h"
+
+namespace wexa::adapters {
+namespace {
+
+const std::string kWhitelist = whitelistFromList("0,1,2,3,4,5,6,7,8,9,A,B,-");
+
+std::filesystem::path systemData() { return chooseOcrDataFolder("/nonexistent/OCR/"); }
+
+TEST(ZoneReaderSetup, WhitelistIsTheListedCharactersAndTheBlank) {
+  EXPECT_EQ(kWhitelist, "0123456789AB- ");
+  EXPECT_EQ(whitelistFromList(""), " ");
+}
+
+TEST(ZoneReaderSetup, DataFolderIsTheProgramsWhenItHoldsTheLanguage) {
+  testing::TempDir program;
+  const auto ocr = program / "OCR";
+  std::filesystem::create_directories(ocr);
+  EXPECT_NE(chooseOcrDataFolder(ocr), ocr) << "an empty OCR folder must fall back to the system's";
+  std::filesystem::copy_file(systemData() / "eng.traineddata", ocr / "eng.traineddata");
+  EXPECT_EQ(chooseOcrDataFolder(ocr), ocr);
+  EXPECT_THROW(chooseOcrDataFolder(ocr, "xx-none"), std::runtime_error);
+}
+
+class ZoneReading : public ::testing::Test {
+ protected:
+  static TesseractZoneReader& reader() {
+    static TesseractZoneReader shared;  // the engine loads once for all readings
+    return shared;
+  }
+};
+
+TEST_F(ZoneReading, ReadsTheIdentifierPrintedInTheFormsZone) {
+  for (const std::string identifier : {"05 2231-07 12345 1", "12 4410-03 987654 1", "05 2231-07 60 2"}) {
+    SCOPED_TRACE(identifier);
+    const auto page = testing::drawFormPage(identifier);
+    const auto reading = reader().read(page, testing::kFormIdentifierZone, systemData(), kWhitelist);
+    EXPECT_EQ(reading.text, identifier);
+    EXPECT_GT(reading.confidence, 85.0f);
+    EXPECT_LE(reading.confidence, 100.0f);
+  }
+}
+
+TEST_F(ZoneReading, AnEmptyZoneGivesNoTextAndNoConfidence) {
+  const auto reading = reader().read(testing::drawFormPage(""), testing::kFormIdentifierZone, systemData(), kWhitelist);
+  EXPECT_EQ(reading.text, "");
+  EXPECT_EQ(reading.confidence, 0.0f);
+}
+
+TEST_F(ZoneReading, AZoneOffThePageIsAnError) {
+  const auto page = testing::drawFormPage("05 2231-07 12345 1");
+  EXPECT_THROW(reader().read(page, {5000, 100, 300, 100}, systemData(), kWhitelist), std::runtime_error);
+  EXPECT_THROW(reader().read(page, {100, 100, 0, 100}, systemData(), kWhitelist), std::runtime_error);
+}
+
+TEST_F(ZoneReading, AFolderWithoutLanguageDataIsAnError) {
+  testing::TempDir empty;
+  TesseractZoneReader fresh;
+  EXPECT_THROW(fresh.read(testing::drawFormPage("05"), testing::kFormIdentifierZone, empty.path(), kWhitelist),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace wexa::adapters
