@@ -1,9 +1,88 @@
 #include "locate/search_pass.h"
 
-namespace lumobar {
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 
-// Symbol location is not in place yet: every pass reports that it found nothing.
-Status RunSearchPass(ScImage& /*image*/, const SearchArea& /*area*/, BarScanner& /*scanner*/) {
+#include "decode/decode_context.h"
+#include "decode/size_attempts.h"
+#include "image/bilevel_edits.h"
+#include "locate/bit_plane.h"
+#include "locate/symbol_locator.h"
+
+namespace lumobar {
+namespace {
+
+using dmreader::Candidate;
+using dmreader::DecodeContext;
+
+// Longest value a result can carry; the field keeps one byte for the terminating NUL.
+constexpr std::size_t kMaxValueBytes = sizeof(BarcodeResult::value) - 1;
+
+std::int32_t ToPixel(double coordinate) { return static_cast<std::int32_t>(coordinate + 0.5); }
+
+dmreader::BitPlane PlaneOf(const ScImage& image) {
+  return {image.pixels, image.width, image.height, image.stride,
+          static_cast<std::uint8_t>(image.polarity == SC_POLARITY_ENTRY0_BLACK ? 0xFF : 0x00)};
+}
+
+void StoreResult(const DecodeContext& context, BarcodeResult& result) {
+  const dmreader::LocatedSymbol& symbol = context.head;
+  result.x1 = ToPixel(symbol.corner1.x);
+  result.y1 = ToPixel(symbol.corner1.y);
+  result.x2 = ToPixel(symbol.corner2.x);
+  result.y2 = ToPixel(symbol.corner2.y);
+  result.x3 = ToPixel(symbol.corner3.x);
+  result.y3 = ToPixel(symbol.corner3.y);
+  result.x4 = ToPixel(symbol.corner4.x);
+  result.y4 = ToPixel(symbol.corner4.y);
+  result.rows = context.rows;
+  result.columns = context.columns;
+  const std::size_t length = std::min<std::size_t>(context.textLength, kMaxValueBytes);
+  std::memcpy(result.value, context.text, length);
+  result.value[length] = '\0';
+}
+
+// Tries the four placements of the L border on one candidate and, for each, the sizes in table
+// order. True when a size decoded; the context then holds the symbol.
+bool DecodeCandidate(const Candidate& candidate, const ScImage& image, DecodeContext& context) {
+  if (!candidate.hasProfiles()) return false;
+  for (int hypothesis = 0; hypothesis < dmreader::kHypothesisCount; ++hypothesis) {
+    std::memset(static_cast<void*>(&context), 0, sizeof context);
+    if (dmreader::LocateSymbol(candidate, hypothesis, context.head) != kOk) continue;
+    dmreader::ClampCorners(context.head, image.width, image.height);
+    for (const dmreader::SizeAttempt& attempt : dmreader::SizeAttempts()) {
+      if (attempt.SizeCheck(context, image) == kOk && attempt.SizeDecoder(context, image) == kOk) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner) {
+  if (scanner.results == nullptr || scanner.count >= scanner.maximum) return kOk;
+  if (image.pixels == nullptr || image.bitDepth != 1) return kOk;
+
+  const Status cleared = ClearFrame(image);
+  if (cleared != kOk) return cleared;
+
+  std::unique_ptr<DecodeContext> context(new (std::nothrow) DecodeContext);
+  if (!context) return kOutOfMemory;
+  dmreader::CandidateSearch search;
+  // Memory running out while candidates are gathered ends the pass before anything is stored.
+  if (search.Find(PlaneOf(image), area) != kOk) return kOutOfMemory;
+
+  for (const Candidate* candidate = search.head(); candidate != nullptr;
+       candidate = candidate->next) {
+    if (!DecodeCandidate(*candidate, image, *context)) continue;
+    StoreResult(*context, scanner.results[scanner.count]);
+    ++scanner.count;
+    if (scanner.count >= scanner.maximum) break;
+  }
   return kOk;
 }
 

@@ -3,22 +3,18 @@
 #include <cstdint>
 
 #include "image/status.h"
+#include "locate/candidate_search.h"
 #include "lumobar_dmreader.h"
 
 namespace lumobar {
 
 // The part of the picture one pass searches: inclusive columns and rows, y from the top.
-struct SearchArea {
-  std::uint32_t firstColumn;
-  std::uint32_t firstRow;
-  std::uint32_t lastColumn;
-  std::uint32_t lastRow;
-};
+using SearchArea = dmreader::SearchArea;
 
 // One pass of the symbol search over the 1-bit working image. Found symbols are appended to
 // scanner.results at index scanner.count (count rises), never beyond scanner.maximum entries; the
 // array holds scanner.maximum zero-filled entries. The pass field is left for the caller to set.
-// The image's frame may be cleared. Returns kOk, or kOutOfMemory with the results stored so far kept.
+// The image's frame is cleared. Returns kOk, or kOutOfMemory with the results stored so far kept.
 Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner);
 
 }  // namespace lumobar

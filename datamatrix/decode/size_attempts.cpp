@@ -1,0 +1,58 @@
+#include "decode/size_attempts.h"
+
+#include <algorithm>
+#include <new>
+
+#include "decode/mapping_matrix.h"
+#include "decode/sampling.h"
+#include "decode/symbol_decoder.h"
+
+namespace dmreader {
+namespace {
+
+// Below two pixels per module a single-pixel sample cannot tell neighbouring modules apart.
+constexpr double kMinimumPixelsPerModule = 2.0;
+
+std::array<SizeAttempt, kSymbolSizeCount> BuildAttempts() {
+  std::array<SizeAttempt, kSymbolSizeCount> attempts{};
+  for (std::size_t i = 0; i < kSymbolSizeCount; ++i) attempts[i].size = &SymbolSizes()[i];
+  return attempts;
+}
+
+}  // namespace
+
+lumobar::Status SizeAttempt::SizeCheck(const DecodeContext& context, const ScImage& image) const {
+  const double horizontal = context.head.horizontalEdge.length;
+  const double vertical = context.head.verticalEdge.length;
+  const double shorter = std::min(horizontal, vertical);
+  if (size->isSquare()) {
+    if (shorter / size->rows < kMinimumPixelsPerModule) return lumobar::kAttemptFailed;
+  } else {
+    // Which finder edge runs along the long side depends on how the symbol is turned.
+    const double longer = std::max(horizontal, vertical);
+    if (shorter / size->rows < kMinimumPixelsPerModule ||
+        longer / size->columns < kMinimumPixelsPerModule) {
+      return lumobar::kAttemptFailed;
+    }
+  }
+  return CheckSymbolBorder(OutlineOf(context.head), *size, image);
+}
+
+lumobar::Status SizeAttempt::SizeDecoder(DecodeContext& context, const ScImage& image) const {
+  try {
+    MappingMatrix matrix(size->mappingRows(), size->mappingColumns());
+    if (SampleSymbol(OutlineOf(context.head), *size, image, matrix) != lumobar::kOk) {
+      return lumobar::kAttemptFailed;
+    }
+    return DecodeSampledSymbol(matrix, *size, context);
+  } catch (const std::bad_alloc&) {
+    return lumobar::kAttemptFailed;
+  }
+}
+
+const std::array<SizeAttempt, kSymbolSizeCount>& SizeAttempts() {
+  static const std::array<SizeAttempt, kSymbolSizeCount> attempts = BuildAttempts();
+  return attempts;
+}
+
+}  // namespace dmreader
