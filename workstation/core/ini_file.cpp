@@ -1,7 +1,9 @@
 #include "core/ini_file.h"
 
-// Plain 8-bit text as Windows' private-profile functions read it: no character conversion.
+// Plain 8-bit text as Windows' private-profile functions read it: no character conversion. Debian's
+// header compiles the implementation only on request; this is the one file that includes it.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <fstream>
@@ -11,7 +13,7 @@
 namespace wexa {
 
 struct IniFile::Content {
-  CSimpleIniCaseA ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
+  CSimpleIniA ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
 };
 
 namespace {
@@ -42,6 +44,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), content_(
   content_->ini.SetSpaces(false);  // "key=value", as Windows writes it
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return;
+  if (!std::filesystem::is_regular_file(path_, error)) throw IniFileError("The settings file " + path_.string() + " is not a file");
   const auto text = ReadWholeFile(path_);
   if (content_->ini.LoadData(text.data(), text.size()) < 0) {
     throw IniFileError("Cannot read the settings file " + path_.string());

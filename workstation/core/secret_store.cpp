@@ -1,4 +1,4 @@
-#include "secret_store.h"
+#include "core/secret_store.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -16,17 +16,17 @@ namespace {
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
-void initSodium() {
+void InitSodium() {
   static const bool ready = sodium_init() >= 0;
   if (!ready) throw std::runtime_error("The cryptography library could not be initialised.");
 }
 
-std::runtime_error keyError(const std::filesystem::path& file, const char* what) {
+std::runtime_error KeyError(const std::filesystem::path& file, const char* what) {
   return std::runtime_error(std::string("Key file ") + file.string() + ": " + what + " (" +
                             std::strerror(errno) + ")");
 }
 
-bool readAll(int fd, unsigned char* data, size_t size) {
+bool ReadAll(int fd, unsigned char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
     const ssize_t got = ::read(fd, data + done, size - done);
@@ -39,7 +39,7 @@ bool readAll(int fd, unsigned char* data, size_t size) {
   return ::read(fd, &extra, 1) == 0;
 }
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
     const ssize_t put = ::write(fd, data + done, size - done);
@@ -50,17 +50,17 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
   return true;
 }
 
-std::optional<Key> loadKey(const std::filesystem::path& file) {
+std::optional<Key> LoadKey(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw keyError(file, "cannot be opened");
+    throw KeyError(file, "cannot be opened");
   }
   // Older copies may have been left readable by others; the key must not be.
   struct stat info{};
   if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
   Key key{};
-  const bool ok = readAll(fd, key.data(), key.size());
+  const bool ok = ReadAll(fd, key.data(), key.size());
   ::close(fd);
   if (!ok) {
     sodium_memzero(key.data(), key.size());
@@ -69,7 +69,7 @@ std::optional<Key> loadKey(const std::filesystem::path& file) {
   return key;
 }
 
-Key createKey(const std::filesystem::path& file) {
+Key CreateKey(const std::filesystem::path& file) {
   Key key{};
   crypto_secretbox_keygen(key.data());
   // O_EXCL: when two programs race, the loser reads the winner's key below.
@@ -77,32 +77,32 @@ Key createKey(const std::filesystem::path& file) {
   if (fd < 0) {
     sodium_memzero(key.data(), key.size());
     if (errno == EEXIST) {
-      if (auto existing = loadKey(file)) return *existing;
+      if (auto existing = LoadKey(file)) return *existing;
     }
-    throw keyError(file, "cannot be created");
+    throw KeyError(file, "cannot be created");
   }
-  const bool ok = writeAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+  const bool ok = WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok) {
     ::unlink(file.c_str());
     sodium_memzero(key.data(), key.size());
-    throw keyError(file, "cannot be written");
+    throw KeyError(file, "cannot be written");
   }
   return key;
 }
 
 }  // namespace
 
-SecretStore::SecretStore(std::filesystem::path key_file) : key_file_(std::move(key_file)) {}
+SecretStore::SecretStore(std::filesystem::path keyFile) : keyFile_(std::move(keyFile)) {}
 
-SecretStore SecretStore::inProgramFolder(const std::filesystem::path& program_folder) {
-  return SecretStore(program_folder / kKeyFileName);
+SecretStore SecretStore::InProgramFolder(const std::filesystem::path& programFolder) {
+  return SecretStore(programFolder / kKeyFileName);
 }
 
-std::string SecretStore::seal(std::string_view plain) const {
-  initSodium();
-  auto loaded = loadKey(key_file_);
-  Key key = loaded ? *loaded : createKey(key_file_);
+std::string SecretStore::Seal(std::string_view plain) const {
+  InitSodium();
+  auto loaded = LoadKey(keyFile_);
+  Key key = loaded ? *loaded : CreateKey(keyFile_);
 
   std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
                                     plain.size());
@@ -113,23 +113,26 @@ std::string SecretStore::seal(std::string_view plain) const {
                         key.data());
   sodium_memzero(key.data(), key.size());
 
-  std::string text(sodium_base64_encoded_len(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(),
+  std::string text(kSealedMarker);
+  std::string encoded(sodium_base64_encoded_len(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(), sealed.data(), sealed.size(),
                     sodium_base64_VARIANT_ORIGINAL);
-  text.resize(std::strlen(text.c_str()));
+  text += encoded.c_str();
   return text;
 }
 
-std::optional<std::string> SecretStore::open(std::string_view sealed_text) const {
-  initSodium();
-  std::vector<unsigned char> sealed(sealed_text.size());
+std::optional<std::string> SecretStore::Open(std::string_view sealedText) const {
+  InitSodium();
+  if (!IsSealed(sealedText)) return std::nullopt;
+  sealedText.remove_prefix(kSealedMarker.size());
+  std::vector<unsigned char> sealed(sealedText.size());
   size_t length = 0;
-  if (sodium_base642bin(sealed.data(), sealed.size(), sealed_text.data(), sealed_text.size(),
+  if (sodium_base642bin(sealed.data(), sealed.size(), sealedText.data(), sealedText.size(),
                         nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
     return std::nullopt;
   if (length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
 
-  auto key = loadKey(key_file_);
+  auto key = LoadKey(keyFile_);
   if (!key) return std::nullopt;
   const unsigned char* nonce = sealed.data();
   const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;

@@ -1,0 +1,152 @@
+#include "core/forms_list.h"
+
+#include <system_error>
+
+#include "core/number_dialog.h"
+#include "core/page_files.h"
+#include "core/text.h"
+
+namespace wexa {
+
+void FormsList::sbViewClick() {
+  if (ws_.FBox.Empty()) return;
+  if (!ws_.FBox.Selection()) ws_.FBox.Select(0);
+  std::filesystem::create_directories(ScanFolder(ws_.state));
+
+  const auto identifier = ws_.FBox.IdentifierAt(*ws_.FBox.Selection());
+  const auto pdf = PageFilePath(ws_.state, identifier, ".pdf");
+  const auto tif = PageFilePath(ws_.state, identifier, ".tif");
+  if (!std::filesystem::exists(pdf)) {
+    ws_.ui.ShowMessage(pdf.string() + " not available");
+    return;
+  }
+  if (std::filesystem::exists(tif)) {
+    ws_.state.currentImageId = ws_.Imaging1.LoadImageFile(tif);
+    ws_.PDFV.ViewImage(ws_.state.currentImageId);
+    ws_.PDFV.ViewRefresh();
+  } else {
+    ws_.PDFV.ViewFile(pdf, 0);
+    ws_.PDFV.ViewRefresh();
+    ws_.ui.BringToFront(Window::PageViewer);
+  }
+}
+
+void FormsList::RenamePage(std::size_t index, const std::string& oldIdentifier, const std::string& newIdentifier) {
+  // The viewer holds the shown file open.
+  ws_.PDFV.ViewClear();
+  for (const char* extension : {".pdf", ".tif"}) {
+    std::error_code ignored;  // a failed rename shows later as the page's missing PDF
+    std::filesystem::rename(PageFilePath(ws_.state, oldIdentifier, extension),
+                            PageFilePath(ws_.state, newIdentifier, extension), ignored);
+  }
+  ws_.FBox.Replace(index, PageList::EntryFor(newIdentifier));
+  sbViewClick();
+}
+
+void FormsList::Edit1Click() {
+  if (!ws_.FBox.Selection()) return;
+  std::optional<std::size_t> page1 = ws_.FBox.Selection();
+  std::string identifier = ws_.FBox.IdentifierAt(*page1);
+  const auto& court = ws_.state.lbCourt;
+  const auto& pool = ws_.state.lbPool;
+
+  // Identifiers have a 2-character court and a 7-character pool code: position 11 is the blank
+  // before the number, and the page character and its blank end the identifier.
+  const std::string prefix = CopyText(identifier, 1, static_cast<long>(court.size() + pool.size() + 1));
+  std::string oldNumber = CopyText(identifier, 11, static_cast<long>(identifier.size()) - 12);
+  if (!oldNumber.empty() && oldNumber.front() == ' ') oldNumber.erase(0, 1);
+  const auto entryOf = [](const std::string& formPrefix, const std::string& number, char page) {
+    return " " + formPrefix + " " + number + " " + page;
+  };
+
+  if (!identifier.empty() && identifier.back() == '2') {
+    page1 = ws_.FBox.IndexOf(entryOf(prefix, oldNumber, '1'));
+    if (page1) {
+      ws_.FBox.Select(page1);
+      identifier = ws_.FBox.IdentifierAt(*page1);
+    }
+  }
+
+  const auto answer = ws_.ui.ShowAssignNumber(prefix, EditableSystemNumber(oldNumber));
+  if (!answer.Accepted) return;
+  if (const auto problem = SystemNumberProblem(answer.edNum)) {
+    ws_.ui.ShowMessage(*problem);
+    return;
+  }
+  const std::string& newPrefix = prefix;
+  const std::string& newNumber = answer.edNum;
+
+  const auto target1 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '1'));
+  if (target1 != page1) {
+    if (!target1) {
+      RenamePage(*page1, identifier, newPrefix + " " + newNumber + " 1");
+    } else {
+      ws_.ui.ShowMessage(kAlreadyScanned);
+    }
+  }
+
+  const auto page2 = ws_.FBox.IndexOf(entryOf(prefix, oldNumber, '2'));
+  const auto target2 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '2'));
+  ws_.FBox.Select(page2);
+  if (target2 == page2) return;
+  if (!target2) {
+    RenamePage(*page2, ws_.FBox.IdentifierAt(*page2), newPrefix + " " + newNumber + " 2");
+  } else {
+    ws_.ui.ShowMessage(kAlreadyScanned);
+  }
+}
+
+void FormsList::Delete1Click() {
+  const auto selected = ws_.FBox.Selection();
+  if (!selected) return;
+  const std::size_t position = *selected;
+  const auto identifier = ws_.FBox.IdentifierAt(position);
+  if (ws_.ui.AskYesNo("Are you sure you want to delete " + identifier + "?") != Answer::Yes) return;
+
+  std::error_code ignored;
+  std::filesystem::remove(PageFilePath(ws_.state, identifier, ".pdf"), ignored);
+  ws_.FBox.RemoveAt(position);
+
+  // The form's other page goes with it. Its TIFF, like this page's, stays until the folder is emptied.
+  const std::string other =
+      identifier.empty() ? std::string() : identifier.substr(0, identifier.size() - 1) + (identifier.back() == '1' ? "2" : "1");
+  if (const auto otherIndex = ws_.FBox.IndexOf(PageList::EntryFor(other))) {
+    ws_.FBox.Select(otherIndex);
+    std::filesystem::remove(PageFilePath(ws_.state, other, ".pdf"), ignored);
+    ws_.FBox.RemoveAt(*otherIndex);
+  }
+
+  if (ws_.FBox.Empty()) {
+    ws_.PDFV.ViewClear();
+    return;
+  }
+  const std::size_t count = ws_.FBox.Count();
+  if (position > 1) {
+    ws_.FBox.Select(position < count - 1 ? position : count - 1);
+  } else {
+    ws_.FBox.Select(std::nullopt);
+  }
+  sbViewClick();
+}
+
+bool FormsList::CheckForFiles() {
+  bool found = false;
+  for (const auto& name : FileNamesEndingWith(ScanFolder(ws_.state), ".pdf")) {
+    ws_.FBox.Append(PageList::EntryFor(IdentifierOfFileName(name)));
+    found = true;
+  }
+  return found;
+}
+
+void FormsList::CleanImages() {
+  const auto folder = ScanFolder(ws_.state);
+  std::vector<std::string> doomed = FileNamesEndingWith(folder, ".pdf");
+  const auto tiffs = FileNamesEndingWith(folder, ".tif");
+  doomed.insert(doomed.end(), tiffs.begin(), tiffs.end());
+  for (const auto& name : doomed) {
+    std::error_code ignored;
+    std::filesystem::remove(folder / name, ignored);
+  }
+}
+
+}  // namespace wexa

@@ -1,0 +1,31 @@
+#include "core/number_dialog.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+
+namespace wexa {
+
+namespace {
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+}  // namespace
+
+std::optional<std::string> SystemNumberProblem(std::string_view edNum) {
+  if (edNum.empty() || edNum == "0") return "System number cannot be 0.";
+  if (edNum.size() > 5 || !AllDigits(edNum)) return "System number must be a number of at most 5 digits.";
+  return std::nullopt;
+}
+
+bool NumberDialogButton1Click(OperatorUi& ui, std::string_view edNum) {
+  const auto problem = SystemNumberProblem(edNum);
+  if (!problem) return true;
+  ui.ShowMessage(*problem);
+  ui.Focus("edNum");
+  return false;
+}
+
+std::string EditableSystemNumber(std::string_view number) {
+  return AllDigits(number) ? std::string(number) : std::string();
+}
+
+}  // namespace wexa

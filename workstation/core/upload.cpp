@@ -1,0 +1,228 @@
+#include "core/upload.h"
+
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/backup_settings.h"
+#include "core/forms_list.h"
+#include "core/safe_name.h"
+#include "core/secret_store.h"
+#include "core/text.h"
+
+namespace wexa {
+
+namespace {
+
+// Both list files are plain text, every line (the last one too) ended by CR LF.
+void WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto& line : lines) out << line << "\r\n";
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write " + file.string());
+}
+
+}  // namespace
+
+std::string Upload::TestRunName(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  const auto length = std::strftime(text, sizeof text, "Test%Y%m%d-%H%M%S", &local);
+  return std::string(text, length);
+}
+
+void Upload::SbSendClick() {
+  ws_.state.uploadList.clear();
+  ws_.state.textFileLines.clear();
+  if (ws_.FBox.Empty()) return;
+
+  if (ws_.state.textFileName.empty()) {
+    if (ws_.ui.AskYesNo("Text File Name is Blank, Do you want to run test?") != Answer::Yes) return;
+    ws_.state.textFileName = TestRunName(now_());
+  }
+  if (!CheckPages()) return;
+  // The batch name becomes a folder and file names here and on the server.
+  if (const auto problem = FileNameProblem(ws_.state.textFileName)) {
+    ws_.ui.ShowMessage("The text file name \"" + ws_.state.textFileName + "\" cannot be used: " + *problem + ".");
+    return;
+  }
+
+  ws_.ui.SetStatusText("Creating Backup...");
+  ws_.ui.ProcessMessages();
+  const auto backupFolder = BackupFolder(ws_.state) / ws_.state.textFileName;
+  std::error_code ignored;
+  std::filesystem::create_directories(backupFolder, ignored);
+  if (!std::filesystem::is_directory(backupFolder, ignored)) {
+    ws_.ui.ShowMessage("Could not create Backup folder: " + backupFolder.string());
+    return;
+  }
+  WriteBackup(backupFolder);
+
+  if (ws_.state.server.empty()) {
+    ws_.ui.ShowMessage(ws_.state.server + " Invalid.");
+    ws_.ui.SetStatusText("Server Name is Blank...");
+    return;
+  }
+
+  bool complete = false;
+  try {
+    complete = Transfer();
+  } catch (...) {
+    // A client still connected refuses the next connection: close it so the operator can send again.
+    try {
+      ws_.FTP.Disconnect();
+    } catch (...) {
+    }
+    throw;
+  }
+  if (complete) Finish();
+}
+
+bool Upload::CheckPages() {
+  for (std::size_t i = 0; i < ws_.FBox.Count(); ++i) {
+    auto identifier = ws_.FBox.IdentifierAt(i);
+    if (ContainsText(identifier, "ERR")) {
+      ws_.ui.ShowMessage("You need to fix errors first.");
+      ws_.FBox.Select(i);
+      FormsList(ws_).sbViewClick();
+      return false;
+    }
+    ws_.state.uploadList.push_back(std::move(identifier));
+  }
+  return true;
+}
+
+void Upload::WriteBackup(const std::filesystem::path& backupFolder) {
+  const auto& state = ws_.state;
+  const auto storedPassword = SecretStore::InProgramFolder(state.programFolder).Seal(state.password);
+  Makeini(ws_.ui, backupFolder,
+          BackupSettings{state.server, state.userName, storedPassword, state.ftpPath, DateTimeText(now_())});
+
+  const auto scanPath = ScanFolder(state) / "";
+  for (const auto& identifier : state.uploadList) {
+    const auto fileName = identifier + ".pdf";
+    ws_.ui.SetStatusText("Backing Up Files..." + fileName);
+    std::error_code error;
+    if (std::filesystem::exists(scanPath / fileName, error)) {
+      std::filesystem::copy_file(scanPath / fileName, backupFolder / fileName,
+                                 std::filesystem::copy_options::overwrite_existing, error);
+    } else {
+      ws_.ui.ShowMessage(scanPath.string() + fileName + " Source File not Found.");
+    }
+    if (!std::filesystem::exists(backupFolder / fileName, error)) {
+      ws_.ui.ShowMessage((backupFolder / fileName).string() + " Error Creating Backup File.");
+    }
+    ws_.ui.ProcessMessages();
+  }
+
+  const auto listFile = backupFolder / state.textFileName;
+  try {
+    WriteLines(listFile, state.uploadList);
+  } catch (const std::runtime_error&) {
+    // Reported below, as every file the program writes is judged by its presence.
+  }
+  std::error_code error;
+  if (!std::filesystem::exists(listFile, error)) ws_.ui.ShowMessage(listFile.string() + " Error Creating text File.");
+}
+
+bool Upload::Transfer() {
+  auto& state = ws_.state;
+  ws_.ui.SetStatusVisible(true);
+  ws_.ui.SetStatusText("Connecting...");
+  ws_.FTP.Connect(state.server, state.userName, state.password);
+  ws_.ui.ProcessMessages();
+  if (!ws_.FTP.IsConnected()) ws_.FTP.Connect(state.server, state.userName, state.password);
+  if (!ws_.FTP.IsConnected()) {
+    ws_.ui.ShowMessage("Connection Error");
+    ws_.ui.SetStatusText("Connection Error");
+    return false;
+  }
+
+  ws_.ui.SetStatusText("Creating List...");
+  ws_.ui.ProcessMessages();
+  ws_.FTP.ChangeDirectory(state.ftpPath);
+  ws_.ui.ProcessMessages();
+
+  return SendPdfs() && SendTextFile();
+}
+
+bool Upload::SendPdfs() {
+  ws_.ui.SetStatusText("Transferring Files...");
+  ws_.ui.ProcessMessages();
+  const auto scanFolder = ScanFolder(ws_.state);
+  std::vector<std::string> mismatches;
+  for (const auto& identifier : ws_.state.uploadList) {
+    const auto fileName = identifier + ".pdf";
+    ws_.ui.SetStatusText("Transferring PDFs..." + fileName);
+    std::error_code error;
+    // A page without its PDF is named in both list files but has nothing to send.
+    if (std::filesystem::exists(scanFolder / fileName, error)) {
+      ws_.FTP.Store(scanFolder / fileName, fileName);
+      if (auto mismatch = SizeMismatch(scanFolder / fileName, fileName)) mismatches.push_back(std::move(*mismatch));
+    }
+    ws_.ui.ProcessMessages();
+  }
+  if (mismatches.empty()) return true;
+  StopIncomplete(mismatches);
+  return false;
+}
+
+bool Upload::SendTextFile() {
+  auto& state = ws_.state;
+  const auto folder = TextFilesFolder(state);
+  const auto remoteName = state.textFileName + ".txt";
+  const auto localFile = folder / remoteName;
+  // The server sees the batch grow: the text file is sent once per page, one line longer each time.
+  for (const auto& identifier : state.uploadList) {
+    state.textFileLines.push_back(identifier);
+    std::filesystem::create_directories(folder);
+    WriteLines(localFile, state.textFileLines);
+    ws_.ui.SetStatusText("Transferring Text File..." + remoteName);
+    ws_.ui.ProcessMessages();
+    ws_.FTP.Store(localFile, remoteName);
+    if (auto mismatch = SizeMismatch(localFile, remoteName)) {
+      StopIncomplete({std::move(*mismatch)});
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> Upload::SizeMismatch(const std::filesystem::path& localFile, const std::string& remoteName) {
+  const auto localSize = std::filesystem::file_size(localFile);
+  try {
+    const auto remoteSize = ws_.FTP.Size(remoteName);
+    if (remoteSize == localSize) return std::nullopt;
+    return remoteName + " (" + std::to_string(localSize) + " bytes sent, " + std::to_string(remoteSize) +
+           " bytes on the server)";
+  } catch (const FtpError&) {
+    return remoteName + " (" + std::to_string(localSize) + " bytes sent, the server reports no size)";
+  }
+}
+
+void Upload::StopIncomplete(const std::vector<std::string>& mismatches) {
+  std::string text = "The transfer is not complete. These files did not arrive whole on the server:";
+  for (const auto& mismatch : mismatches) text += "\r\n" + mismatch;
+  text += "\r\nNothing has been removed; save the forms to the system again.";
+  ws_.FTP.Disconnect();
+  ws_.ui.SetStatusText("Transfer Incomplete");
+  ws_.ui.ShowMessage(text);
+}
+
+void Upload::Finish() {
+  ws_.ui.SetStatusText("Transfer Finished");
+  ws_.ui.SetStatusVisible(false);
+  ws_.FTP.Disconnect();
+  ws_.FBox.Clear();
+  ws_.ui.ShowMessage("Transfer Completed");
+  ws_.state.textFileName.clear();
+  ws_.state.server.clear();
+  ws_.ui.SetStatusText("Ready");
+  ws_.ui.Pause(2000);
+  ws_.ui.CloseMainWindow();
+}
+
+}  // namespace wexa
