@@ -63,8 +63,8 @@ NumberDialogResult RecordingOperator::NextNumberDialogResult() {
   return TakeOr(numberDialogResults, NumberDialogResult{});
 }
 
-NumberDialogResult RecordingOperator::ShowAssignNumber(const std::string& lxPool) {
-  log_.Add("ASSIGN-NUMBER " + lxPool);
+NumberDialogResult RecordingOperator::ShowAssignNumber(const std::string& lxPool, const std::string& edNum) {
+  log_.Add("ASSIGN-NUMBER " + lxPool + " [" + edNum + "]");
   return NextNumberDialogResult();
 }
 
