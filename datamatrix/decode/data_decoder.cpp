@@ -204,7 +204,8 @@ class DataDecoder {
         ended_ = true;
         return;
       }
-      const int d2 = Unrandomize255(next_ + 1, Take());
+      const int secondPosition = next_ + 1;
+      const int d2 = Unrandomize255(secondPosition, Take());
       fieldLength = 250 * (d1 - 249) + d2;
     }
     for (int i = 0; i < fieldLength && next_ < count_; ++i) {

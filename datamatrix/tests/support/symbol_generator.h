@@ -1,0 +1,85 @@
+#pragma once
+
+// DataMatrix symbols made at test time by independent encoders installed on the machine
+// (dmtxwrite of dmtx-utils, zint), read back as module grids, and rendered into pictures at a
+// chosen scale and rotation with the corner positions a locator would report. Generated symbols
+// are cached for the life of the test program, so each distinct request runs an encoder once.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/dib_builder.h"
+
+namespace lumobar::test {
+
+// A symbol's modules, finder and timing patterns included, top row first; true is dark.
+class ModuleGrid {
+ public:
+  ModuleGrid() = default;
+  ModuleGrid(int rows, int columns)
+      : rows_(rows), columns_(columns), dark_(static_cast<std::size_t>(rows * columns), 0) {}
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  bool IsDark(int row, int column) const { return dark_[Index(row, column)] != 0; }
+  void SetDark(int row, int column, bool dark) { dark_[Index(row, column)] = dark ? 1 : 0; }
+
+ private:
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>(row * columns_ + column);
+  }
+
+  int rows_ = 0;
+  int columns_ = 0;
+  std::vector<std::uint8_t> dark_;
+};
+
+// The data modules only: each of the gridRows x gridColumns data regions loses its finder and
+// timing border, and the regions are joined in place. Row-major, 1 dark, 0 light.
+std::vector<std::uint8_t> StripRegionBorders(const ModuleGrid& grid, int gridRows, int gridColumns);
+
+// Encodations that dmtxwrite can be told to use throughout.
+enum class Encodation { kAscii, kC40, kText, kX12, kEdifact, kBase256 };
+const char* EncodationName(Encodation encodation);
+
+struct DmtxwriteSymbol {
+  ModuleGrid grid;
+  // The codewords as the encoder lists them: data codewords, then error codewords.
+  std::vector<int> codewords;
+};
+
+// True when the encoder program can be run here (not under Windows or Wine, where tests that
+// need it skip).
+bool DmtxwriteAvailable();
+bool ZintAvailable();
+
+// A symbol of exactly rows x columns modules holding `data` in the given encodation, or nothing
+// when the encoder refuses (data too long for the size, characters the encodation lacks).
+std::optional<DmtxwriteSymbol> GenerateWithDmtxwrite(const std::string& data, int rows, int columns,
+                                                     Encodation encodation);
+
+// A symbol of exactly rows x columns modules holding the bytes of `data`, encoded by zint's own
+// choice of encodations; nothing when zint refuses.
+std::optional<ModuleGrid> GenerateWithZint(const std::string& data, int rows, int columns);
+
+// A symbol drawn into a grey picture (0 black, 255 white), with the positions of its four outer
+// corners as pixel centres: corner1 the symbol's top-left (where the top timing edge starts),
+// corner2 top-right, corner3 bottom-right, corner4 bottom-left (the corner of the solid L).
+struct PointXY {
+  double x;
+  double y;
+};
+struct RenderedSymbol {
+  Picture picture;
+  std::array<PointXY, 4> corners;
+};
+
+// Draws the grid at `pixelsPerModule`, turned clockwise by quarterTurns * 90 degrees, with a light
+// quiet zone of `quietPixels` on every side.
+RenderedSymbol RenderSymbol(const ModuleGrid& grid, int pixelsPerModule, int quarterTurns,
+                            int quietPixels);
+
+}  // namespace lumobar::test
