@@ -1,0 +1,190 @@
+#include "core/caller_handoff.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_workstation.h"
+
+namespace wexa {
+namespace {
+
+using testing::TestWorkstation;
+
+constexpr const char* kCallLine = "c=1 s=ftp.court.example u=scanner p=s3cret f=/05/2231-07 t=BATCH7.TXT";
+
+class CallerHandoffTest : public ::testing::Test {
+ protected:
+  void WriteCallFile(const std::string& content) { t.folder.Write("WexaCall.txt", content); }
+  void Rcall() { CallerHandoff(t.ws).Rcall(); }
+
+  TestWorkstation t;
+  WorkingState& state = t.ws.state;
+};
+
+TEST_F(CallerHandoffTest, HandOffStoresTheCallTestsTheServerAndOpensTheToolbar) {
+  WriteCallFile(std::string(kCallLine) + "\r\nsecond line is ignored\r\n");
+  Rcall();
+
+  EXPECT_EQ(state.server, "ftp.court.example");
+  EXPECT_EQ(state.userName, "scanner");
+  EXPECT_EQ(state.password, "s3cret");
+  EXPECT_EQ(state.ftpPath, "/05/2231-07");
+  EXPECT_EQ(state.textFileName, "BATCH7");
+  EXPECT_EQ(state.lbCourt, "05");
+  EXPECT_EQ(state.lbPool, "2231-07");
+  EXPECT_EQ(t.ws.frmOCRTest.fields.edcourt, "05");
+  EXPECT_EQ(t.ws.frmOCRTest.fields.edPool, "2231-07");
+  EXPECT_EQ(state.callLines, (std::vector<std::string>{kCallLine, "second line is ignored"}));
+  EXPECT_TRUE(state.toolbarEnabled);
+  EXPECT_TRUE(t.ui.messages.empty());
+
+  EXPECT_EQ(t.ui.statusTexts,
+            (std::vector<std::string>{"Receiving Data Call...", "BATCH7Ready", "Checking Server Connection...",
+                                      "Server Connection Successful", "Waiting..", "BATCH7 Ready"}));
+  EXPECT_EQ(t.log.StartingWith("CONNECT"), (std::vector<std::string>{"CONNECT ftp.court.example scanner s3cret"}));
+  EXPECT_TRUE(t.log.Contains("DISCONNECT"));
+  EXPECT_TRUE(t.log.Contains("PAUSE 1000"));
+  // The call file is neither changed nor deleted.
+  EXPECT_EQ(t.folder.Read("WexaCall.txt"), std::string(kCallLine) + "\r\nsecond line is ignored\r\n");
+}
+
+TEST_F(CallerHandoffTest, MissingOrEmptyCallFileRaisesAndChangesNothing) {
+  state.server = "earlier.example";
+  state.textFileName = "EARLIER";
+  EXPECT_THROW(Rcall(), std::runtime_error);
+  WriteCallFile("");
+  EXPECT_THROW(Rcall(), std::runtime_error);
+
+  EXPECT_EQ(state.server, "earlier.example");
+  EXPECT_EQ(state.textFileName, "EARLIER");
+  EXPECT_FALSE(state.toolbarEnabled);
+  EXPECT_TRUE(t.log.StartingWith("CONNECT").empty());
+}
+
+TEST_F(CallerHandoffTest, FirstHandOffOpensTheToolbarEvenWhenTheCallFileIsMissing) {
+  state.timer3Enabled = true;
+  EXPECT_THROW(CallerHandoff(t.ws).Timer3Timer(), std::runtime_error);
+  EXPECT_FALSE(state.timer3Enabled);
+  EXPECT_TRUE(state.toolbarEnabled);
+}
+
+TEST_F(CallerHandoffTest, SettingsKeepTheirValuesUnlessTheCallLineGivesThem) {
+  WriteCallFile(kCallLine);
+  Rcall();
+  // Five fields: the batch of the earlier call stays. No "=" in the FTP path field: path, court and
+  // pool stay.
+  WriteCallFile("c=1 s=other.example u=u2 p=p2 /09/1111-22");
+  Rcall();
+  EXPECT_EQ(state.server, "other.example");
+  EXPECT_EQ(state.textFileName, "BATCH7");
+  EXPECT_EQ(state.ftpPath, "/05/2231-07");
+  EXPECT_EQ(state.lbCourt, "05");
+  EXPECT_EQ(state.lbPool, "2231-07");
+  EXPECT_TRUE(t.ui.messages.empty());
+}
+
+TEST_F(CallerHandoffTest, TextFileNameLosesAFinalTxtOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x=BATCH7.txt", "BATCH7"}, {"x=BATCH7", "BATCH7"}, {"x=a=b", "a=b"},
+      {"x=B.TXT.TxT", "B.TXT"},   {"x=TXT", "TXT"},
+  };
+  for (const auto& [field, expected] : cases) {
+    state.callLines = {std::string("c=1 s=h u=u p=p f=/05/2231-07 ") + field};
+    EXPECT_TRUE(CallerHandoff(t.ws).processcall());
+    EXPECT_EQ(state.textFileName, expected) << field;
+  }
+}
+
+TEST_F(CallerHandoffTest, BlankTextFileNameIsReportedAndTheHandOffGoesOn) {
+  WriteCallFile("c=1 s=h u=u p=p f=/05/2231-07");
+  Rcall();
+  EXPECT_EQ(t.ui.messages, (std::vector<std::string>{"Text file is Blank"}));
+  EXPECT_TRUE(state.toolbarEnabled);
+  EXPECT_EQ(t.ui.statusText, " Ready");
+}
+
+TEST_F(CallerHandoffTest, EmptyFtpPathKeepsCourtAndPool) {
+  state.lbCourt = "07";
+  state.lbPool = "1000-01";
+  state.callLines = {"c=1 s=h u=u p=p f= t=B"};
+  EXPECT_TRUE(CallerHandoff(t.ws).processcall());
+  EXPECT_EQ(state.lbCourt, "07");
+  EXPECT_EQ(state.lbPool, "1000-01");
+  EXPECT_EQ(t.ws.frmOCRTest.fields.edcourt, "");
+}
+
+TEST_F(CallerHandoffTest, FtpPathWithoutDashKeepsThePool) {
+  state.lbPool = "1000-01";
+  state.callLines = {"c=1 s=h u=u p=p f=/09/ABC t=B"};
+  EXPECT_TRUE(CallerHandoff(t.ws).processcall());
+  EXPECT_EQ(state.lbCourt, "09");
+  EXPECT_EQ(state.lbPool, "1000-01");
+  EXPECT_EQ(t.ws.frmOCRTest.fields.edPool, "1000-01");
+}
+
+// Batch, court and pool become folder and file names: a call that could write elsewhere is refused
+// whole, before anything is stored or any connection is made.
+TEST_F(CallerHandoffTest, CallsWithUnsafeNamesAreRefused) {
+  const char* lines[] = {
+      "c=1 s=h u=u p=p f=/05/2231-07 t=../../etc",
+      "c=1 s=h u=u p=p f=/05/2231-07 t=C:batch",
+      "c=1 s=h u=u p=p f=/05/2231-07 t=a|b.txt",
+      "c=1 s=h u=u p=p f=/05/2231-07 t=CON",
+      "c=1 s=h u=u p=p f=0/1/2231-07 t=B",   // court "/1"
+      "c=1 s=h u=u p=p f=/05/22/1-07 t=B",   // pool "22/1-07"
+      "c=1 s=h u=u p=p f=/05/..31-07 t=B",   // pool "..31-07"
+  };
+  for (const char* line : lines) {
+    TestWorkstation fresh;
+    fresh.ws.state.server = "earlier.example";
+    fresh.folder.Write("WexaCall.txt", line);
+    CallerHandoff(fresh.ws).Rcall();
+
+    ASSERT_EQ(fresh.ui.messages.size(), 1u) << line;
+    EXPECT_EQ(fresh.ui.messages[0].rfind("Call refused, ", 0), 0u) << fresh.ui.messages[0];
+    EXPECT_EQ(fresh.ws.state.server, "earlier.example") << line;
+    EXPECT_EQ(fresh.ws.state.textFileName, "") << line;
+    EXPECT_EQ(fresh.ws.state.lbCourt, "") << line;
+    EXPECT_EQ(fresh.ws.state.lbPool, "") << line;
+    EXPECT_TRUE(fresh.log.StartingWith("CONNECT").empty()) << line;
+    EXPECT_EQ(fresh.ui.statusText, "Call refused") << line;
+  }
+}
+
+TEST_F(CallerHandoffTest, LoginErrorEndsTheHandOffBeforeTheToolbarOpens) {
+  WriteCallFile(kCallLine);
+  t.FTP.failOn = [](const std::string& command) { return command.rfind("CONNECT", 0) == 0; };
+  EXPECT_THROW(Rcall(), FtpError);
+  EXPECT_EQ(state.textFileName, "BATCH7");
+  EXPECT_FALSE(state.toolbarEnabled);
+  EXPECT_EQ(t.ui.statusText, "BATCH7Ready");
+}
+
+TEST_F(CallerHandoffTest, ConnectionThatDoesNotComeUpIsReportedAndTheHandOffCompletes) {
+  WriteCallFile(kCallLine);
+  t.FTP.connectLeavesDisconnected = true;
+  Rcall();
+  EXPECT_EQ(t.ui.messages, (std::vector<std::string>{"Connection to Server failed."}));
+  EXPECT_TRUE(t.log.Contains("STATUS Server Connection Failed"));
+  EXPECT_FALSE(t.log.Contains("DISCONNECT"));
+  EXPECT_TRUE(state.toolbarEnabled);
+  EXPECT_EQ(t.ui.statusText, "BATCH7 Ready");
+}
+
+TEST_F(CallerHandoffTest, TestFtpUsesTheTestAccountOfTheSettings) {
+  t.folder.Write("WexaImage.Ini", "[FTPTEST]\r\nSERVER=test.example\r\nUserName=ops@example.org\r\nPassword=pw&1\r\n");
+  CallerHandoff(t.ws).SpeedButton2Click();
+  EXPECT_EQ(t.log.StartingWith("CONNECT"), (std::vector<std::string>{"CONNECT test.example ops@example.org pw&1"}));
+  EXPECT_EQ(t.ui.statusText, "Ready");
+  // The working state is not used nor changed by the test.
+  EXPECT_EQ(state.server, "");
+}
+
+TEST_F(CallerHandoffTest, TestFtpWithoutTestAccountSaysWhatIsMissing) {
+  CallerHandoff(t.ws).SpeedButton2Click();
+  ASSERT_EQ(t.ui.messages.size(), 1u);
+  EXPECT_NE(t.ui.messages[0].find("FTPTEST"), std::string::npos);
+  EXPECT_TRUE(t.log.StartingWith("CONNECT").empty());
+}
+
+}  // namespace
+}  // namespace wexa
