@@ -1,0 +1,437 @@
+// dmread driven as a user runs it: files made at test time from independent encoders' symbols, in
+// every format it reads, and the printed results, JSON, exit status and error messages checked.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "tool_test_support.hpp"
+
+namespace dmread::test {
+namespace {
+
+using K = PixelKind;
+
+// One printed result line, parsed back.
+struct Line {
+  std::string file;
+  int page = 1;
+  unsigned rows = 0, columns = 0, pass = 0;
+  std::array<std::array<int, 2>, 4> corners{};
+  std::string text;  // unescaped bytes
+};
+
+std::string unescape(const std::string& escaped) {
+  std::string out;
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] != '\\') {
+      out += escaped[i];
+    } else if (escaped[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(escaped.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += escaped[++i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<Line> symbolLines(const std::string& out) {
+  static const std::regex pattern(
+      R"re(^(.*?)(?: page (\d+))?: (\d+)x(\d+) pass (\d) corners \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) "(.*)"$)re");
+  std::vector<Line> lines;
+  for (const std::string& text : splitLines(out)) {
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) continue;
+    Line line;
+    line.file = m[1];
+    if (m[2].matched) line.page = std::stoi(m[2]);
+    line.rows = static_cast<unsigned>(std::stoul(m[3]));
+    line.columns = static_cast<unsigned>(std::stoul(m[4]));
+    line.pass = static_cast<unsigned>(std::stoul(m[5]));
+    for (int c = 0; c < 4; ++c) line.corners[c] = {std::stoi(m[6 + 2 * c]), std::stoi(m[7 + 2 * c])};
+    line.text = unescape(m[14]);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Corners are located to the pixel; one pixel either way is within what the reader promises.
+void expectSymbol(const Line& line, const std::string& text, const PlacedSymbol& placed, unsigned pass = 1) {
+  EXPECT_EQ(line.text, text) << line.file;
+  EXPECT_EQ(line.rows, placed.rows) << line.file;
+  EXPECT_EQ(line.columns, placed.columns) << line.file;
+  EXPECT_EQ(line.pass, pass) << line.file;
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(line.corners[c][0], placed.corners[c][0], 1) << line.file << " corner " << c + 1 << " x";
+    EXPECT_NEAR(line.corners[c][1], placed.corners[c][1], 1) << line.file << " corner " << c + 1 << " y";
+  }
+}
+
+// A small page of the given kind with one 20x20 symbol holding `text`.
+struct SymbolPage {
+  Picture page;
+  PlacedSymbol placed;
+};
+SymbolPage symbolPage(K kind, const std::string& text, int left = 36, int top = 28) {
+  SymbolPage p{blankPage(180, 150, kind), {}};
+  p.placed = drawSymbol(p.page, zintGrid(text, 20, 20), left, top, 4);
+  return p;
+}
+
+class DmreadProgram : public testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string writeSymbolPng(const std::string& name, const std::string& text) {
+    writePng(folder_ / name, symbolPage(K::Grey, text).page);
+    return path(name);
+  }
+  std::string writeBlankPng(const std::string& name) {
+    writePng(folder_ / name, blankPage(120, 90, K::Grey));
+    return path(name);
+  }
+
+  TempFolder folder_;
+};
+
+struct WrittenFormat {
+  const char* name;
+  K kind;
+  std::function<void(const std::filesystem::path&, const Picture&)> write;
+};
+
+TEST_F(DmreadProgram, ReadsTheSymbolInEveryFormatAndDepth) {
+  auto png = [](bool palette) { return [palette](const std::filesystem::path& p, const Picture& pic) { writePng(p, pic, palette); }; };
+  auto bmp = [](BmpLayout l) { return [l](const std::filesystem::path& p, const Picture& pic) { writeBmp(p, pic, l); }; };
+  auto pnm = [](bool plain) { return [plain](const std::filesystem::path& p, const Picture& pic) { writePnm(p, pic, plain); }; };
+  auto jpeg = [](const std::filesystem::path& p, const Picture& pic) { writeJpeg(p, pic); };
+  auto tiff = [](const std::filesystem::path& p, const Picture& pic) { writeTiff(p, {pic}); };
+  const std::vector<WrittenFormat> formats{
+      {"bilevel.png", K::Bilevel, png(false)},     {"grey.png", K::Grey, png(false)},
+      {"colour.png", K::Colour, png(false)},       {"palette.png", K::Colour, png(true)},
+      {"grey.jpg", K::Grey, jpeg},                 {"colour.jpg", K::Colour, jpeg},
+      {"fax.tif", K::Bilevel, tiff},               {"grey.tif", K::Grey, tiff},
+      {"colour.tif", K::Colour, tiff},             {"white0.bmp", K::Bilevel, bmp(BmpLayout::Bits1Entry0White)},
+      {"black0.bmp", K::Bilevel, bmp(BmpLayout::Bits1Entry0Black)}, {"grey.bmp", K::Grey, bmp(BmpLayout::Bits8)},
+      {"colour.bmp", K::Colour, bmp(BmpLayout::Bits24)}, {"topdown.bmp", K::Colour, bmp(BmpLayout::Bits24TopDown)},
+      {"plain.pbm", K::Bilevel, pnm(true)},        {"raw.pbm", K::Bilevel, pnm(false)},
+      {"plain.pgm", K::Grey, pnm(true)},           {"raw.pgm", K::Grey, pnm(false)},
+      {"plain.ppm", K::Colour, pnm(true)},         {"raw.ppm", K::Colour, pnm(false)},
+  };
+  std::vector<std::string> files;
+  std::vector<PlacedSymbol> placed;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    // Each file its own text and position, so that a mix-up of files cannot pass.
+    SymbolPage p = symbolPage(formats[i].kind, "file " + std::to_string(i) + " " + formats[i].name,
+                              30 + static_cast<int>(i), 20 + static_cast<int>(i) % 7);
+    formats[i].write(folder_ / formats[i].name, p.page);
+    files.push_back(path(formats[i].name));
+    placed.push_back(p.placed);
+  }
+
+  const ProgramRun run = runDmread(files);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<Line> lines = symbolLines(run.out);
+  ASSERT_EQ(lines.size(), formats.size()) << run.out;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    EXPECT_EQ(lines[i].file, files[i]);
+    expectSymbol(lines[i], "file " + std::to_string(i) + " " + formats[i].name, placed[i]);
+  }
+}
+
+// Files written by the encoders themselves (their own PNG, BMP, TIFF, JPEG and PNM writers).
+TEST_F(DmreadProgram, ReadsFilesTheEncodersWrote) {
+  const std::string text = "Encoder file 2024";
+  const struct {
+    std::string file;
+    std::string program;
+    std::vector<std::string> arguments;
+    int margin;  // pixels before the symbol; 4 pixels a module
+  } cases[] = {
+      {"zint.png", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "-d", text}, 12},
+      {"zint.bmp", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "-d", text}, 12},
+      {"zint.tif", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "-d", text}, 12},
+      {"dmtx.png", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+      {"dmtx.jpg", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+      {"dmtx.bmp", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+      {"dmtx.tif", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+      {"dmtx.pbm", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+      {"dmtx.pgm", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+      {"dmtx.ppm", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
+  };
+  writeBytes(folder_ / "text", text);
+  std::vector<std::string> files;
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-o", path(c.file)});
+    const ProgramRun made = runProgram(c.program, arguments, c.program == "dmtxwrite" ? folder_ / "text" : "");
+    ASSERT_EQ(made.exitCode, 0) << c.program << " " << c.file << ": " << made.err;
+    files.push_back(path(c.file));
+  }
+  const ProgramRun run = runDmread(files);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<Line> lines = symbolLines(run.out);
+  ASSERT_EQ(lines.size(), std::size(cases)) << run.out << run.err;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int m = cases[i].margin, last = m + 20 * 4 - 1;
+    expectSymbol(lines[i], text, PlacedSymbol{{{{m, m}, {last, m}, {last, last}, {m, last}}}, 20, 20});
+  }
+}
+
+TEST_F(DmreadProgram, ReadsEveryPageOfAMultiPageTiff) {
+  SymbolPage first = symbolPage(K::Bilevel, "first page");
+  SymbolPage third = symbolPage(K::Bilevel, "third page", 60, 40);
+  writeTiff(folder_ / "pages.tif", {first.page, blankPage(180, 150, K::Bilevel), third.page});
+
+  const ProgramRun run = runDmread({path("pages.tif")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> out = splitLines(run.out);
+  ASSERT_EQ(out.size(), 3u) << run.out;
+  EXPECT_EQ(out[1], path("pages.tif") + " page 2: no symbol found");
+  const std::vector<Line> lines = symbolLines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].page, 1);
+  expectSymbol(lines[0], "first page", first.placed);
+  EXPECT_EQ(lines[1].page, 3);
+  expectSymbol(lines[1], "third page", third.placed);
+}
+
+// Control bytes, bytes above 127 and the quoting characters come out exactly, escaped.
+TEST_F(DmreadProgram, PrintsTheDecodedBytesExactly) {
+  const std::string bytes = std::string("A\x01\tB\xe9\xff\\\"z");
+  Picture page = blankPage(180, 150, K::Grey);
+  const PlacedSymbol placed = drawSymbol(page, zintGrid(bytes, 20, 20), 30, 30, 4);
+  writePng(folder_ / "bytes.png", page);
+
+  const ProgramRun run = runDmread({path("bytes.png")});
+  EXPECT_NE(run.out.find(R"("A\x01\x09B\xe9\xff\\\"z")"), std::string::npos) << run.out;
+  const std::vector<Line> lines = symbolLines(run.out);
+  ASSERT_EQ(lines.size(), 1u);
+  expectSymbol(lines[0], bytes, placed);
+
+  const ProgramRun json = runDmread({"--json", path("bytes.png")});
+  writeBytes(folder_ / "bytes.json", json.out);
+  const ProgramRun decoded = runProgram(
+      "python3", {"-c", "import json,sys; print(json.loads(sys.stdin.read())['symbols'][0]['text'].encode('latin-1').hex())"},
+      folder_ / "bytes.json");
+  EXPECT_EQ(decoded.out, "41010942e9ff5c227a\n") << json.out << decoded.err;
+}
+
+// Every JSON line parses and says what the text output says, for found, empty, paged and bad files.
+TEST_F(DmreadProgram, JsonParsesAndHoldsTheSameResults) {
+  const std::vector<std::string> files{writeSymbolPng("one.png", "json one"), writeBlankPng("blank.png"),
+                                       path("pages.tif"), path("missing.png")};
+  writeTiff(folder_ / "pages.tif", {symbolPage(K::Bilevel, "page one").page, symbolPage(K::Grey, "page two", 50).page});
+
+  const ProgramRun text = runDmread(files);
+  std::vector<std::string> arguments{"--json"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  const ProgramRun json = runDmread(arguments);
+  EXPECT_EQ(json.exitCode, 2);
+  EXPECT_EQ(json.exitCode, text.exitCode);
+  writeBytes(folder_ / "out.json", json.out);
+
+  // The JSON, flattened by Python into one line per symbol or picture.
+  const char* flatten = R"py(
+import json, sys
+for line in sys.stdin:
+    o = json.loads(line)
+    assert set(o) >= {"file", "page", "status", "elapsed", "symbols"}, o
+    assert isinstance(o["elapsed"], (int, float)) and o["elapsed"] >= 0
+    assert o["status"] in ("found", "none", "error")
+    if o["status"] == "error":
+        assert o["error"] and not o["symbols"]
+    if not o["symbols"]:
+        print(o["file"], o["page"], o["status"])
+    for s in o["symbols"]:
+        corners = " ".join("%d,%d" % (x, y) for x, y in s["corners"])
+        print(o["file"], o["page"], o["status"], "%dx%d" % (s["rows"], s["columns"]), s["pass"], corners,
+              s["text"].encode("latin-1").hex())
+)py";
+  const ProgramRun flat = runProgram("python3", {"-c", flatten}, folder_ / "out.json");
+  ASSERT_EQ(flat.exitCode, 0) << flat.err << json.out;
+
+  // The same flattening of the text output and error stream.
+  std::ostringstream expected;
+  const std::vector<Line> lines = symbolLines(text.out);
+  ASSERT_EQ(lines.size(), 3u) << text.out;
+  auto hex = [](const std::string& s) {
+    std::string h;
+    for (unsigned char c : s) h += "0123456789abcdef"[c >> 4], h += "0123456789abcdef"[c & 15];
+    return h;
+  };
+  auto symbol = [&](const Line& l) {
+    expected << l.file << " " << l.page << " found " << l.rows << "x" << l.columns << " " << l.pass;
+    for (const auto& c : l.corners) expected << " " << c[0] << "," << c[1];
+    expected << " " << hex(l.text) << "\n";
+  };
+  symbol(lines[0]);
+  expected << files[1] << " 1 none\n";
+  symbol(lines[1]);
+  symbol(lines[2]);
+  expected << files[3] << " None error\n";
+  EXPECT_EQ(flat.out, expected.str());
+  EXPECT_EQ(lines[0].text, "json one");
+  EXPECT_EQ(lines[2].text, "page two");
+}
+
+TEST_F(DmreadProgram, ExitStatusFollowsWhatWasFound) {
+  const std::string found = writeSymbolPng("found.png", "exit status");
+  const std::string blank = writeBlankPng("blank.png");
+  writeBytes(folder_ / "text.png", "not a picture\n");
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+  } cases[] = {
+      {{found}, 0},
+      {{blank}, 1},
+      {{blank, found}, 0},
+      {{found, path("missing.png")}, 2},
+      {{blank, path("text.png")}, 2},
+      {{"--help"}, 0},
+      {{}, 2},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runDmread(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(c.arguments) << "\n" << run.out << run.err;
+  }
+}
+
+// Unreadable files are named with a reason on the error stream and do not stop the others.
+TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
+  const std::string good = readBytes(writeSymbolPng("good.png", "still read"));
+  writeBytes(folder_ / "cut.png", good.substr(0, good.size() / 2));
+  writeBytes(folder_ / "words.png", "These are words, not a picture.\n");
+  writeSymbolPng("later.png", "read after errors");
+
+  const ProgramRun run = runDmread({path("cut.png"), path("good.png"), path("words.png"), path("missing.png"),
+                                    path("later.png"), folder_.path().string()});
+  EXPECT_EQ(run.exitCode, 2);
+  const std::vector<Line> lines = symbolLines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0].text, "still read");
+  EXPECT_EQ(lines[1].text, "read after errors");
+
+  const std::vector<std::string> errors = splitLines(run.err);
+  ASSERT_EQ(errors.size(), 4u) << run.err;
+  EXPECT_EQ(errors[0], "dmread: " + path("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
+  EXPECT_EQ(errors[1], "dmread: " + path("words.png") +
+                           ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM)");
+  EXPECT_EQ(errors[2], "dmread: " + path("missing.png") + ": cannot open: No such file or directory");
+  EXPECT_EQ(errors[3], "dmread: " + folder_.path().string() + ": is a directory, not an image file");
+}
+
+TEST_F(DmreadProgram, ParallelJobsPrintTheSameAsOne) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) files.push_back(writeSymbolPng("f" + std::to_string(i) + ".png", "parallel " + std::to_string(i)));
+  files.insert(files.begin() + 2, writeBlankPng("blank.png"));
+  files.insert(files.begin() + 4, path("missing.png"));
+  writeTiff(folder_ / "pages.tif", {symbolPage(K::Bilevel, "tiff 1").page, symbolPage(K::Colour, "tiff 2").page});
+  files.push_back(path("pages.tif"));
+
+  std::vector<std::string> one{"-j", "1"}, two{"-j", "2"}, four{"--jobs=4"};
+  for (auto* arguments : {&one, &two, &four}) arguments->insert(arguments->end(), files.begin(), files.end());
+  const ProgramRun serial = runDmread(one);
+  EXPECT_EQ(symbolLines(serial.out).size(), 8u) << serial.out;
+  for (const auto* arguments : {&two, &four}) {
+    const ProgramRun parallel = runDmread(*arguments);
+    EXPECT_EQ(parallel.out, serial.out) << (*arguments)[1];
+    EXPECT_EQ(parallel.err, serial.err) << (*arguments)[1];
+    EXPECT_EQ(parallel.exitCode, serial.exitCode);
+  }
+}
+
+TEST_F(DmreadProgram, ReadsOneImageFromStandardInput) {
+  const std::string file = writeSymbolPng("in.png", "from stdin");
+  const ProgramRun run = runDmread({"-"}, file);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<Line> lines = symbolLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_EQ(lines[0].file, "<stdin>");
+  EXPECT_EQ(lines[0].text, "from stdin");
+
+  const ProgramRun twice = runDmread({"-", "-"}, file);
+  EXPECT_EQ(twice.exitCode, 2);
+  EXPECT_EQ(twice.err, "dmread: <stdin>: standard input can be read only once\n");
+}
+
+// The search rectangle, maximum and passes reach the reader: a dark symbol on the left and a
+// light-on-dark one on the right of the same page.
+TEST_F(DmreadProgram, SearchOptionsSelectWhatIsFound) {
+  Picture page = blankPage(320, 150, K::Grey);
+  const PlacedSymbol dark = drawSymbol(page, zintGrid("dark on light", 20, 20), 20, 30, 4);
+  const PlacedSymbol light = drawSymbol(page, zintGrid("light on dark", 20, 20), 200, 30, 4, true);
+  writePng(folder_ / "two.png", page);
+
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> texts;
+    int exitCode;
+  } cases[] = {
+      {{}, {"dark on light", "light on dark"}, 0},
+      {{"--passes=1"}, {"dark on light"}, 0},
+      {{"--passes", "2"}, {"light on dark"}, 0},
+      {{"--passes=0"}, {"dark on light", "light on dark"}, 0},
+      {{"--max=1"}, {"dark on light"}, 0},
+      {{"--rect=160,0,0,0"}, {"light on dark"}, 0},
+      {{"--rect", "0,0,150,150"}, {"dark on light"}, 0},
+      {{"--rect=0,0,150,150", "--passes=2"}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(path("two.png"));
+    const ProgramRun run = runDmread(arguments);
+    const std::string label = testing::PrintToString(c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << label << run.err;
+    const std::vector<Line> lines = symbolLines(run.out);
+    ASSERT_EQ(lines.size(), c.texts.size()) << label << "\n" << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool isDark = c.texts[i] == "dark on light";
+      expectSymbol(lines[i], c.texts[i], isDark ? dark : light, isDark ? 1 : 2);
+    }
+  }
+}
+
+TEST_F(DmreadProgram, RefusesAWrongCommandLine) {
+  const std::string file = writeBlankPng("blank.png");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--max=256", file}, "--max expects a whole number from 0 to 255, not \"256\""},
+      {{"--rect=1,2,3", file}, "--rect expects X,Y,WIDTH,HEIGHT"},
+      {{"--rect=1,2,3,x", file}, "--rect expects a whole number"},
+      {{"-j", "0", file}, "-j needs at least 1 job"},
+      {{"--jobs"}, "--jobs needs a value"},
+      {{"--json=yes", file}, "--json takes no value"},
+      {{"--colour", file}, "unknown option --colour"},
+      {{}, "no files named"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runDmread(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_EQ(run.out, "") << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(DmreadProgram, HelpExplainsEveryOption) {
+  const ProgramRun run = runDmread({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* option : {"--json", "--rect=", "--max=", "--passes=", "-j N", "--jobs=", "--version", "--help",
+                             "Exit status"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace dmread::test

@@ -1,0 +1,235 @@
+// The image decoders and the DIB packing dmread feeds the reader with, checked on files written
+// by the image libraries themselves.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "image_decoders.hpp"
+#include "packed_dib.hpp"
+#include "tool_test_support.hpp"
+
+namespace dmread::test {
+namespace {
+
+// Small pictures with odd widths, so that bit packing and row padding matter.
+Picture samplePicture(PixelKind kind) {
+  Picture picture;
+  picture.allocate(37, 11, kind);
+  picture.dpiX = 300;
+  picture.dpiY = 200;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      std::uint8_t* p = picture.row(y) + x * picture.bytesPerPixel();
+      if (kind == PixelKind::Bilevel) {
+        p[0] = (x * y + x) % 3 == 0 ? 0 : 255;
+      } else if (kind == PixelKind::Grey) {
+        p[0] = static_cast<std::uint8_t>(x * 6 + y * 3);
+      } else {
+        p[0] = static_cast<std::uint8_t>(x * 6);
+        p[1] = static_cast<std::uint8_t>(y % 4 * 20);  // few enough colours for a palette
+        p[2] = 128;
+      }
+    }
+  return picture;
+}
+
+std::vector<Picture> decodeFile(const std::filesystem::path& path) {
+  const std::string bytes = readBytes(path);
+  return decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+struct FormatCase {
+  const char* name;
+  PixelKind written;
+  PixelKind expected;
+  std::function<void(const std::filesystem::path&, const Picture&)> write;
+  int tolerance;       // largest difference of a sample; 0 for lossless formats
+  bool keepsDpi;       // PNM has no resolution field
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
+class DecodeFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(DecodeFormat, GivesTheWrittenPixelsKindAndResolution) {
+  const FormatCase& c = GetParam();
+  TempFolder folder;
+  const Picture original = samplePicture(c.written);
+  c.write(folder / "picture", original);
+
+  const std::vector<Picture> pictures = decodeFile(folder / "picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  const Picture& decoded = pictures[0];
+  EXPECT_EQ(decoded.kind, c.expected);
+  ASSERT_EQ(decoded.width, original.width);
+  ASSERT_EQ(decoded.height, original.height);
+  if (c.keepsDpi) {
+    EXPECT_NEAR(decoded.dpiX, 300, 0.5);
+    EXPECT_NEAR(decoded.dpiY, 200, 0.5);
+  } else {
+    EXPECT_EQ(decoded.dpiX, 0);
+  }
+  // Compare as colour when the decoded kind differs (a grey palette decoded as colour, say).
+  int worst = 0;
+  for (int y = 0; y < original.height; ++y)
+    for (int x = 0; x < original.width; ++x)
+      for (int s = 0; s < 3; ++s) {
+        const int a = original.row(y)[x * original.bytesPerPixel() + (original.bytesPerPixel() == 3 ? s : 0)];
+        const int b = decoded.row(y)[x * decoded.bytesPerPixel() + (decoded.bytesPerPixel() == 3 ? s : 0)];
+        worst = std::max(worst, std::abs(a - b));
+      }
+  EXPECT_LE(worst, c.tolerance);
+}
+
+auto png(bool palette) {
+  return [palette](const std::filesystem::path& p, const Picture& pic) { writePng(p, pic, palette); };
+}
+auto bmp(BmpLayout layout) {
+  return [layout](const std::filesystem::path& p, const Picture& pic) { writeBmp(p, pic, layout); };
+}
+auto pnm(bool plain) {
+  return [plain](const std::filesystem::path& p, const Picture& pic) { writePnm(p, pic, plain); };
+}
+void jpeg(const std::filesystem::path& p, const Picture& pic) { writeJpeg(p, pic); }
+void tiff(const std::filesystem::path& p, const Picture& pic) { writeTiff(p, {pic}); }
+
+using K = PixelKind;
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodeFormat,
+    testing::Values(FormatCase{"png 1-bit", K::Bilevel, K::Bilevel, png(false), 0, true},
+                    FormatCase{"png grey", K::Grey, K::Grey, png(false), 0, true},
+                    FormatCase{"png colour", K::Colour, K::Colour, png(false), 0, true},
+                    FormatCase{"png black-white palette", K::Bilevel, K::Bilevel, png(true), 0, true},
+                    FormatCase{"png grey palette", K::Grey, K::Grey, png(true), 0, true},
+                    FormatCase{"png colour palette", K::Colour, K::Colour, png(true), 0, true},
+                    FormatCase{"jpeg grey", K::Grey, K::Grey, jpeg, 8, true},
+                    FormatCase{"jpeg colour", K::Colour, K::Colour, jpeg, 24, true},
+                    FormatCase{"tiff fax", K::Bilevel, K::Bilevel, tiff, 0, true},
+                    FormatCase{"tiff grey", K::Grey, K::Grey, tiff, 0, true},
+                    FormatCase{"tiff colour", K::Colour, K::Colour, tiff, 0, true},
+                    FormatCase{"bmp 1-bit entry 0 white", K::Bilevel, K::Bilevel, bmp(BmpLayout::Bits1Entry0White), 0, true},
+                    FormatCase{"bmp 1-bit entry 0 black", K::Bilevel, K::Bilevel, bmp(BmpLayout::Bits1Entry0Black), 0, true},
+                    FormatCase{"bmp 8-bit", K::Grey, K::Grey, bmp(BmpLayout::Bits8), 0, true},
+                    FormatCase{"bmp 24-bit", K::Colour, K::Colour, bmp(BmpLayout::Bits24), 0, true},
+                    FormatCase{"bmp 24-bit top-down", K::Colour, K::Colour, bmp(BmpLayout::Bits24TopDown), 0, true},
+                    FormatCase{"pbm plain", K::Bilevel, K::Bilevel, pnm(true), 0, false},
+                    FormatCase{"pbm raw", K::Bilevel, K::Bilevel, pnm(false), 0, false},
+                    FormatCase{"pgm plain", K::Grey, K::Grey, pnm(true), 0, false},
+                    FormatCase{"pgm raw", K::Grey, K::Grey, pnm(false), 0, false},
+                    FormatCase{"ppm plain", K::Colour, K::Colour, pnm(true), 0, false},
+                    FormatCase{"ppm raw", K::Colour, K::Colour, pnm(false), 0, false}),
+    [](const testing::TestParamInfo<FormatCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(DecodeTiff, ReadsEveryPageInOrder) {
+  TempFolder folder;
+  const std::vector<Picture> pages{samplePicture(K::Bilevel), samplePicture(K::Grey), samplePicture(K::Colour)};
+  writeTiff(folder / "pages.tif", pages);
+  const std::vector<Picture> decoded = decodeFile(folder / "pages.tif");
+  ASSERT_EQ(decoded.size(), 3u);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(decoded[i].kind, pages[i].kind) << "page " << i + 1;
+    EXPECT_EQ(decoded[i].pixels, pages[i].pixels) << "page " << i + 1;
+  }
+}
+
+// Bad input of every kind must give a reason, never a crash or a half-read picture.
+TEST(DecodeImage, RefusesBadInputWithAReason) {
+  TempFolder folder;
+  const Picture grey = samplePicture(K::Grey);
+  writePng(folder / "p", grey);
+  writeJpeg(folder / "j", grey);
+  writeTiff(folder / "t", {grey});
+  writeBmp(folder / "b", grey, BmpLayout::Bits8);
+  writePnm(folder / "n", grey, false);
+  auto cut = [&](const char* name, std::size_t keep) { return readBytes(folder / name).substr(0, keep); };
+  auto cutTail = [&](const char* name, std::size_t drop) {
+    const std::string all = readBytes(folder / name);
+    return all.substr(0, all.size() - drop);
+  };
+  std::string bmpHuge = readBytes(folder / "b");
+  bmpHuge[18] = bmpHuge[19] = bmpHuge[20] = '\x7f';  // width about 8 million
+  std::string bmpRle = readBytes(folder / "b");
+  bmpRle[30] = 1;  // run-length compression
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty file", "", "empty"},
+      {"text", "just some words\n", "not an image"},
+      {"PNG cut inside the header", cut("p", 20), "truncated"},
+      {"PNG cut inside the pixels", cutTail("p", 30), "PNG"},
+      {"JPEG cut inside the pixels", cutTail("j", 100), "truncated"},
+      {"TIFF cut before its directory", cut("t", 8), "TIFF"},
+      {"BMP cut inside the pixels", cutTail("b", 40), "truncated"},
+      {"BMP with an absurd width", bmpHuge, "larger than"},
+      {"BMP with run-length data", bmpRle, "compressed"},
+      {"PGM cut inside the pixels", cutTail("n", 40), "truncated"},
+      {"PGM without a size", "P5\n# nothing else", "truncated"},
+      {"PBM of zero width", "P4\n0 5\n", "no pixels"},
+      {"PGM with a maximum of 70000", "P5 1 1 70000\n\x01\x02", "maximum value"},
+  };
+  for (const auto& c : cases) {
+    try {
+      decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()));
+      ADD_FAILURE() << c.what << ": decoded without complaint";
+    } catch (const ImageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+// The packed DIB layout is what the reader relies on: header fields, table, padding, bottom-up.
+TEST(PackedDib, LaysOutEachDepthAsTheReaderExpects) {
+  auto u32 = [](const std::vector<std::uint8_t>& d, std::size_t at) {
+    return static_cast<std::uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
+  };
+  const struct {
+    PixelKind kind;
+    unsigned bits, colours, stride;
+  } cases[] = {{K::Bilevel, 1, 2, 8}, {K::Grey, 8, 256, 40}, {K::Colour, 24, 0, 112}};
+  for (const auto& c : cases) {
+    const Picture picture = samplePicture(c.kind);
+    const std::vector<std::uint8_t> dib = makePackedDib(picture);
+    const std::size_t pixels = 40 + 4 * c.colours;
+    ASSERT_EQ(dib.size(), pixels + c.stride * 11) << c.bits;
+    EXPECT_EQ(u32(dib, 0), 40u);
+    EXPECT_EQ(u32(dib, 4), 37u);
+    EXPECT_EQ(u32(dib, 8), 11u);  // positive height: bottom-up
+    EXPECT_EQ(dib[14], c.bits);
+    EXPECT_EQ(u32(dib, 20), c.stride * 11);
+    EXPECT_EQ(u32(dib, 24), 11811u);  // 300 dpi
+    EXPECT_EQ(u32(dib, 28), 7874u);   // 200 dpi
+    // Pixel (x, y) from the top sits in stored row 10 - y.
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const std::uint8_t* row = dib.data() + pixels + (10 - y) * c.stride;
+        const std::uint8_t* p = picture.row(y) + x * picture.bytesPerPixel();
+        if (c.bits == 1) {
+          const bool darkBit = (row[x / 8] & (0x80 >> (x % 8))) != 0;
+          ASSERT_EQ(darkBit, p[0] == 0) << x << "," << y;
+        } else if (c.bits == 8) {
+          ASSERT_EQ(row[x], p[0]);
+        } else {
+          ASSERT_EQ(row[3 * x], p[2]);  // blue first
+          ASSERT_EQ(row[3 * x + 2], p[0]);
+        }
+      }
+  }
+  const std::vector<std::uint8_t> oneBit = makePackedDib(samplePicture(K::Bilevel));
+  EXPECT_EQ(u32(oneBit, 40), 0x00FFFFFFu);  // entry 0 white: a set bit is dark
+  EXPECT_EQ(u32(oneBit, 44), 0u);
+  const std::vector<std::uint8_t> grey = makePackedDib(samplePicture(K::Grey));
+  EXPECT_EQ(u32(grey, 40 + 4 * 200), 0x00C8C8C8u);  // grey ramp
+}
+
+}  // namespace
+}  // namespace dmread::test
