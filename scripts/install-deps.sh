@@ -17,7 +17,7 @@ packages=(
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng libleptonica-dev
   libsane-dev libsane1 sane-utils libhpdf-dev libsodium-dev libsimpleini-dev
   # workstation windows
-  qt6-base-dev qt6-base-dev-tools libpoppler-qt6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libpoppler-qt6-dev libgl-dev libxkbcommon-dev
   xvfb xauth
   # test peers and inspection tools
   python3 python3-pyftpdlib poppler-utils heaptrack
