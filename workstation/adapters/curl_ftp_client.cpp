@@ -22,11 +22,9 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// A name ending up in a command line: a line break would let it smuggle in a command of its
-// own, a slash would store the file outside the folder the upload went to.
 void checkRemoteName(const std::string& name) {
   if (name.empty() || name.find_first_of("/\r\n", 0) != std::string::npos || name.find('\0') != std::string::npos)
-    throw FtpError("Invalid remote file name: \"" + name + "\"", CURLE_OK, 0);
+    throw CurlFtpError("Invalid remote file name: \"" + name + "\"", CURLE_OK, 0);
 }
 
 std::string escapeSegment(CURL* curl, const std::string& segment) {
@@ -44,7 +42,7 @@ std::string joinFolders(const std::string& current, const std::string& path) {
 
 CurlFtpClient::CurlFtpClient(FtpClientSettings settings) : settings_(settings) { initCurlOnce(); }
 
-CurlFtpClient::~CurlFtpClient() { disconnect(); }
+CurlFtpClient::~CurlFtpClient() { Disconnect(); }
 
 std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& file) const {
   const bool ipv6Literal = host_.find(':') != std::string::npos;
@@ -73,11 +71,11 @@ void CurlFtpClient::perform(CURL* curl, const std::string& step) {
   // earlier in the transfer that would hide the real cause.
   std::string what = step + " failed: " + curl_easy_strerror(code);
   if (reply > 0) what += " (server reply " + std::to_string(reply) + ")";
-  throw FtpError(what, code, reply);
+  throw CurlFtpError(what, code, reply);
 }
 
 CURL* CurlFtpClient::requireConnection(const char* step) {
-  if (!curl_) throw FtpError(std::string(step) + " failed: not connected", CURLE_OK, 0);
+  if (!curl_) throw CurlFtpError(std::string(step) + " failed: not connected", CURLE_OK, 0);
   curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
@@ -85,12 +83,12 @@ CURL* CurlFtpClient::requireConnection(const char* step) {
   return curl_;
 }
 
-void CurlFtpClient::connect(const std::string& host, const std::string& user, const std::string& password) {
-  disconnect();
+void CurlFtpClient::Connect(const std::string& host, const std::string& user, const std::string& password) {
+  Disconnect();
   if (host.empty() || host.find_first_of("/\r\n@") != std::string::npos)
-    throw FtpError("Invalid FTP server name: \"" + host + "\"", CURLE_URL_MALFORMAT, 0);
+    throw CurlFtpError("Invalid FTP server name: \"" + host + "\"", CURLE_URL_MALFORMAT, 0);
   curl_ = curl_easy_init();
-  if (!curl_) throw FtpError("Connect failed: libcurl could not start", CURLE_FAILED_INIT, 0);
+  if (!curl_) throw CurlFtpError("Connect failed: libcurl could not start", CURLE_FAILED_INIT, 0);
   host_ = host;
   user_ = user;
   password_ = password;
@@ -118,12 +116,12 @@ void CurlFtpClient::connect(const std::string& host, const std::string& user, co
   try {
     perform(c, "Connect to " + host_);
   } catch (...) {
-    disconnect();
+    Disconnect();
     throw;
   }
 }
 
-bool CurlFtpClient::isConnected() {
+bool CurlFtpClient::IsConnected() {
   if (!curl_) return false;
   CURL* c = requireConnection("Connection check");
   curl_slist noop{const_cast<char*>("NOOP"), nullptr};
@@ -134,23 +132,23 @@ bool CurlFtpClient::isConnected() {
   return alive;
 }
 
-void CurlFtpClient::changeDirectory(const std::string& path) {
+void CurlFtpClient::ChangeDirectory(const std::string& path) {
   CURL* c = requireConnection("Change directory");
   if (path.empty() || path.find_first_of("\r\n") != std::string::npos || path.find('\0') != std::string::npos)
-    throw FtpError("Invalid remote folder: \"" + path + "\"", CURLE_OK, 0);
+    throw CurlFtpError("Invalid remote folder: \"" + path + "\"", CURLE_OK, 0);
   const std::string target = joinFolders(directory_, path);
   curl_easy_setopt(c, CURLOPT_URL, urlFor(target, "").c_str());
   perform(c, "Change directory to " + path);
   directory_ = target;
 }
 
-void CurlFtpClient::store(const std::filesystem::path& localFile, const std::string& remoteName) {
+void CurlFtpClient::Store(const std::filesystem::path& localFile, const std::string& remoteName) {
   CURL* c = requireConnection("Store");
   checkRemoteName(remoteName);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(localFile.c_str(), "rb"));
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(localFile, ec);
-  if (!file || ec) throw FtpError("Store failed: cannot read " + localFile.string(), CURLE_READ_ERROR, 0);
+  if (!file || ec) throw CurlFtpError("Store failed: cannot read " + localFile.string(), CURLE_READ_ERROR, 0);
 
   curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -164,25 +162,20 @@ void CurlFtpClient::store(const std::filesystem::path& localFile, const std::str
     throw;
   }
   requireConnection("Store");
-  const auto stored = size(remoteName);
-  if (stored != static_cast<std::int64_t>(bytes))
-    throw FtpError("Store " + remoteName + " failed: the server holds " + std::to_string(stored) + " of " +
-                       std::to_string(bytes) + " bytes",
-                   CURLE_PARTIAL_FILE, 0);
 }
 
-std::int64_t CurlFtpClient::size(const std::string& remoteName) {
+std::uint64_t CurlFtpClient::Size(const std::string& remoteName) {
   CURL* c = requireConnection("Size");
   checkRemoteName(remoteName);
   curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, remoteName).c_str());
   perform(c, "Size of " + remoteName);
   curl_off_t length = -1;
   curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (length < 0) throw FtpError("Size of " + remoteName + " failed: the server gave none", CURLE_OK, 0);
-  return length;
+  if (length < 0) throw CurlFtpError("Size of " + remoteName + " failed: the server gave none", CURLE_OK, 0);
+  return static_cast<std::uint64_t>(length);
 }
 
-void CurlFtpClient::disconnect() {
+void CurlFtpClient::Disconnect() {
   if (curl_) curl_easy_cleanup(curl_);
   curl_ = nullptr;
 }

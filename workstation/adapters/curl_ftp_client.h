@@ -2,19 +2,21 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+
+#include "core/ftp_client.h"
 
 typedef void CURL;
 
 namespace wexa::adapters {
 
+
 // A failed FTP step: the text names the step and carries libcurl's message and, when the
 // server answered, its reply code ("550").
-class FtpError : public std::runtime_error {
+class CurlFtpError : public FtpError {
  public:
-  FtpError(const std::string& what, int curlCode, long replyCode)
-      : std::runtime_error(what), curlCode_(curlCode), replyCode_(replyCode) {}
+  CurlFtpError(const std::string& what, int curlCode, long replyCode)
+      : FtpError(what), curlCode_(curlCode), replyCode_(replyCode) {}
   int curlCode() const { return curlCode_; }
   long replyCode() const { return replyCode_; }
 
@@ -31,26 +33,25 @@ struct FtpClientSettings {
 
 // An FTP client over one libcurl handle, which keeps one control connection from login to
 // disconnect. Transfers are binary (TYPE I); stores replace the remote file.
-class CurlFtpClient {
+class CurlFtpClient : public FtpClient {
  public:
   explicit CurlFtpClient(FtpClientSettings settings = {});
-  ~CurlFtpClient();
+  ~CurlFtpClient() override;
   CurlFtpClient(const CurlFtpClient&) = delete;
   CurlFtpClient& operator=(const CurlFtpClient&) = delete;
 
   // Connects and logs in. A connection still open from an earlier, perhaps failed, run is
   // dropped first, so a repeated upload starts clean.
-  void connect(const std::string& host, const std::string& user, const std::string& password);
+  void Connect(const std::string& host, const std::string& user, const std::string& password) override;
   // Asks the server (NOOP) rather than trusting the last state.
-  bool isConnected();
+  bool IsConnected() override;
   // As CWD: a path starting with "/" is absolute, any other is taken from the current folder.
-  void changeDirectory(const std::string& path);
-  // Stores the local file under `remoteName` in the current folder, then asks the server for
-  // the stored size and fails when it differs from the bytes sent, so a short store never
-  // passes for a delivered file.
-  void store(const std::filesystem::path& localFile, const std::string& remoteName);
-  std::int64_t size(const std::string& remoteName);
-  void disconnect();
+  void ChangeDirectory(const std::string& path) override;
+  // Stores the local file under `remoteName` in the current folder. A name holding a slash or
+  // a line break is refused: it would leave the folder or smuggle in a command of its own.
+  void Store(const std::filesystem::path& localFile, const std::string& remoteName) override;
+  std::uint64_t Size(const std::string& remoteName) override;
+  void Disconnect() override;
 
   const std::string& currentDirectory() const { return directory_; }
 

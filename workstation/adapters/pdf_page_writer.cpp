@@ -48,9 +48,9 @@ void writeTo(const BilevelPage& page, const std::filesystem::path& file, const P
 
   // Without image compression libharu stores the Group 4 flag but raw bits: an unreadable page.
   HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
-  HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, info.creator.c_str());
+  HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, info.title.c_str());
+  HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, info.title.c_str());
   HPDF_SetInfoAttr(pdf, HPDF_INFO_AUTHOR, info.author.c_str());
-  HPDF_SetInfoAttr(pdf, HPDF_INFO_PRODUCER, info.creator.c_str());
 
   // libharu's black-is-one flag works the other way round from its name: with HPDF_FALSE the
   // image's 1 bits print black, which is how our pages hold ink.

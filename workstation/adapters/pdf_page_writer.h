@@ -7,9 +7,10 @@
 
 namespace wexa::adapters {
 
+// Goes into the document information: the title also as the creating program.
 struct PdfDocumentInfo {
-  std::string creator;  // the program that made the page, e.g. "WexaImage"
-  std::string author;   // the maker of that program, e.g. "Brantmoor LLC"
+  std::string title;   // e.g. "WexaImage"
+  std::string author;  // e.g. "Brantmoor LLC"
 };
 
 // One-page PDF holding the page as a CCITT Group 4 image that fills the page; the page is

@@ -67,7 +67,6 @@ void TesseractZoneReader::start(const std::filesystem::path& dataFolder, std::st
   // Init takes the folder holding the .traineddata files itself.
   if (engine->Init(dataFolder.c_str(), std::string(language).c_str(), tesseract::OEM_LSTM_ONLY) != 0)
     throw std::runtime_error("OCR engine cannot start with the language data in " + dataFolder.string());
-  engine->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
   engine->SetVariable("debug_file", "/dev/null");
   engine_ = std::move(engine);
   startedWith_ = dataFolder;
@@ -75,7 +74,7 @@ void TesseractZoneReader::start(const std::filesystem::path& dataFolder, std::st
 }
 
 ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
-                                      std::string_view whitelist, std::string_view language) {
+                                      std::string_view whitelist, ZoneLayout layout, std::string_view language) {
   const auto clipped = clipToPage(page, zone);
   if (clipped.width == 0 || clipped.height == 0)
     throw std::runtime_error("The recognition zone lies outside the image");
@@ -83,6 +82,9 @@ ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, c
 
   auto zonePix = greyPixFromPage(crop(page, clipped));
   if (page.dpi > 0) pixSetResolution(zonePix.get(), page.dpi, page.dpi);
+  engine_->SetPageSegMode(layout == ZoneLayout::SingleWord  ? tesseract::PSM_SINGLE_WORD
+                          : layout == ZoneLayout::SingleLine ? tesseract::PSM_SINGLE_LINE
+                                                             : tesseract::PSM_SINGLE_BLOCK);
   engine_->SetVariable("tessedit_char_whitelist", std::string(whitelist).c_str());
   engine_->SetImage(zonePix.get());
   // Without the page's resolution Tesseract guesses one from the zone's size and warns.

@@ -29,7 +29,10 @@ std::filesystem::path chooseOcrDataFolder(const std::filesystem::path& programOc
 // the gaps between the identifier's parts and reports a confidence of 0.
 std::string whitelistFromList(std::string_view commaSeparated);
 
-// Reads one printed line from a rectangle of a page with Tesseract. The engine starts on the
+// How the zone's text is laid out, which tells Tesseract how to segment it.
+enum class ZoneLayout { SingleWord, SingleLine, TextBlock };
+
+// Reads printed text from a rectangle of a page with Tesseract. The engine starts on the
 // first reading and stays loaded, since starting it costs far more than a zone.
 class TesseractZoneReader {
  public:
@@ -41,7 +44,8 @@ class TesseractZoneReader {
   // The zone is clipped to the page. Throws std::runtime_error when nothing of the zone lies
   // on the page, the data folder holds no usable language data, or the engine fails.
   ZoneReading read(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
-                   std::string_view whitelist, std::string_view language = "eng");
+                   std::string_view whitelist, ZoneLayout layout = ZoneLayout::SingleLine,
+                   std::string_view language = "eng");
 
  private:
   void start(const std::filesystem::path& dataFolder, std::string_view language);

@@ -70,6 +70,7 @@ TEST(PdfPageWriter, CarriesTheTextsAGroup4ImageAndThePageSizeOfItsResolution) {
   writePdfPage(page, dir / "page.pdf", kInfo);
 
   const auto info = commandOutput("pdfinfo '" + (dir / "page.pdf").string() + "'");
+  EXPECT_NE(info.find("Title:           WexaImage"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         WexaImage"), std::string::npos) << info;
   EXPECT_NE(info.find("Author:          Brantmoor LLC"), std::string::npos) << info;
   EXPECT_NE(info.find("Page size:       595.2 x 841.92 pts"), std::string::npos) << info;

@@ -1,0 +1,96 @@
+#include "page_imaging_control.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "page_file_reader.h"
+#include "pdf_page_writer.h"
+#include "tiff_page_writer.h"
+
+namespace wexa::adapters {
+
+namespace {
+
+ZoneLayout layoutFromMode(int mode) {
+  switch (mode) {
+    case 1: return ZoneLayout::SingleWord;
+    case 2: return ZoneLayout::SingleLine;
+    case 3: return ZoneLayout::TextBlock;
+    default: throw std::invalid_argument("Unknown recognition mode " + std::to_string(mode));
+  }
+}
+
+}  // namespace
+
+PageImagingControl::PageImagingControl(ScannedPageTray& tray, ImageClipboard& clipboard)
+    : tray_(tray), clipboard_(clipboard) {}
+
+int PageImagingControl::add(BilevelPage page) {
+  images_.emplace(++lastId_, std::move(page));
+  current_ = lastId_;
+  return lastId_;
+}
+
+const BilevelPage* PageImagingControl::image(int imageId) const {
+  const auto found = images_.find(imageId);
+  return found == images_.end() ? nullptr : &found->second;
+}
+
+const BilevelPage& PageImagingControl::require(int imageId) const {
+  if (const auto* page = image(imageId)) return *page;
+  throw std::invalid_argument("No image " + std::to_string(imageId));
+}
+
+const BilevelPage& PageImagingControl::requireCurrent(const char* operation) const {
+  if (!current_) throw std::logic_error(std::string(operation) + ": no current image");
+  return require(*current_);
+}
+
+int PageImagingControl::ImportScannedPage(int acquiredPage) { return add(tray_.take(acquiredPage)); }
+
+int PageImagingControl::LoadImageFile(const std::filesystem::path& path) { return add(readPageFile(path)); }
+
+void PageImagingControl::SaveImageAsTiff(int imageId, const std::filesystem::path& path, int compression) {
+  writeTiffPage(require(imageId), path, tiffCompressionFromCode(compression));
+}
+
+void PageImagingControl::SaveImageAsPdf(int imageId, const std::filesystem::path& path, int optionA, int optionB,
+                                        const std::string& title, const std::string& author) {
+  if (optionA != 0 || optionB != 0)
+    throw std::invalid_argument("Unsupported PDF options " + std::to_string(optionA) + ", " + std::to_string(optionB));
+  writePdfPage(require(imageId), path, {title, author});
+}
+
+void PageImagingControl::DiscardImage(int imageId) {
+  if (images_.erase(imageId) == 0) throw std::invalid_argument("No image " + std::to_string(imageId));
+  if (current_ == imageId) current_.reset();
+}
+
+void PageImagingControl::SetRecognitionZone(int left, int top, int width, int height) {
+  zone_ = {left, top, width, height};
+}
+
+void PageImagingControl::CopyZoneToClipboard(int left, int top, int width, int height) {
+  const auto& page = requireCurrent("Copy zone");
+  const auto clip = crop(page, {left, top, width, height});
+  if (clip.empty()) throw std::invalid_argument("The zone lies outside the image");
+  clipboard_.set(clip);
+}
+
+void PageImagingControl::PrepareRecognition() { lastReading_.reset(); }
+
+std::string PageImagingControl::RecognizeZone(int mode, const std::filesystem::path& dataFolder,
+                                              const std::string& characters) {
+  lastReading_.reset();
+  const auto layout = layoutFromMode(mode);
+  const auto& page = requireCurrent("Recognition");
+  lastReading_ = reader_.read(page, zone_, chooseOcrDataFolder(dataFolder), whitelistFromList(characters), layout);
+  return lastReading_->text;
+}
+
+float PageImagingControl::RecognitionConfidence(int mode) {
+  if (mode != 5) throw std::invalid_argument("Unknown confidence kind " + std::to_string(mode));
+  return lastReading_ ? lastReading_->confidence : 0.0f;
+}
+
+}  // namespace wexa::adapters

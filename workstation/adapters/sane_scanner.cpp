@@ -1,0 +1,214 @@
+#include "sane_scanner.h"
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "bilevel_page.h"
+#include "sane_options.h"
+
+namespace wexa::adapters {
+
+namespace {
+
+constexpr double kA4WidthMm = 210.0, kA4HeightMm = 297.0;
+
+// SANE is started once per process and stopped when the process ends.
+void startSane() {
+  struct Session {
+    Session() {
+      SANE_Int version = 0;
+      if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) throw std::runtime_error("SANE cannot start");
+    }
+    ~Session() { sane_exit(); }
+  };
+  static Session session;
+}
+
+[[noreturn]] void fail(const std::string& step, SANE_Status status) {
+  throw std::runtime_error(step + " failed: " + sane_strstatus(status));
+}
+
+std::uint8_t luma(int r, int g, int b) { return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b) / 1000); }
+
+// One frame as SANE delivers it, turned into a page: one-bit grey frames are ink = 1 already,
+// deeper grey and colour frames are reduced to grey and binarised.
+BilevelPage pageFromFrame(const SANE_Parameters& p, const std::vector<std::uint8_t>& data, int dpi) {
+  const int bpl = p.bytes_per_line;
+  const int lines = p.lines > 0 ? p.lines : static_cast<int>(data.size() / static_cast<std::size_t>(bpl));
+  if (bpl <= 0 || p.pixels_per_line <= 0 || data.size() < static_cast<std::size_t>(bpl) * lines)
+    throw std::runtime_error("Scanner delivered an incomplete page");
+  const int width = p.pixels_per_line;
+
+  if (p.format == SANE_FRAME_GRAY && p.depth == 1) {
+    BilevelPage page(width, lines, dpi);
+    const auto mask = static_cast<std::uint8_t>(width % 8 == 0 ? 0xFF : 0xFF << (8 - width % 8));
+    for (int y = 0; y < lines; ++y) {
+      std::memcpy(page.bits.data() + static_cast<std::size_t>(y) * page.stride(),
+                  data.data() + static_cast<std::size_t>(y) * bpl, static_cast<std::size_t>(page.stride()));
+      page.bits[static_cast<std::size_t>(y + 1) * page.stride() - 1] &= mask;
+    }
+    return page;
+  }
+  const bool rgb = p.format == SANE_FRAME_RGB;
+  if ((p.format != SANE_FRAME_GRAY && !rgb) || (p.depth != 8 && p.depth != 16))
+    throw std::runtime_error("Scanner frame format not supported (format " + std::to_string(p.format) +
+                             ", depth " + std::to_string(p.depth) + ")");
+  const int channels = rgb ? 3 : 1, bytesPerSample = p.depth / 8;
+  GreyImage grey{width, lines, dpi, {}};
+  grey.samples.resize(static_cast<std::size_t>(width) * lines);
+  for (int y = 0; y < lines; ++y) {
+    const std::uint8_t* row = data.data() + static_cast<std::size_t>(y) * bpl;
+    for (int x = 0; x < width; ++x) {
+      // 16-bit samples come in the machine's byte order; the high byte is enough to binarise.
+      auto sample = [&](int c) {
+        const std::uint8_t* at = row + (static_cast<std::size_t>(x) * channels + c) * bytesPerSample;
+        if (bytesPerSample == 1) return int{*at};
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v >> 8;
+      };
+      grey.samples[static_cast<std::size_t>(y) * width + x] =
+          rgb ? luma(sample(0), sample(1), sample(2)) : static_cast<std::uint8_t>(sample(0));
+    }
+  }
+  return binarise(grey);
+}
+
+}  // namespace
+
+std::vector<ScannerDevice> listSaneDevices() {
+  startSane();
+  const SANE_Device** devices = nullptr;
+  const SANE_Status status = sane_get_devices(&devices, SANE_FALSE);
+  if (status != SANE_STATUS_GOOD) fail("Listing scanners", status);
+  std::vector<ScannerDevice> out;
+  for (; devices && *devices; ++devices) {
+    const SANE_Device* d = *devices;
+    out.push_back({d->name, std::string(d->vendor) + " " + d->model + " (" + d->type + ")"});
+  }
+  return out;
+}
+
+SaneScanner::SaneScanner(ScannedPageTray& tray, std::string deviceName, DevicePicker picker)
+    : tray_(tray), deviceName_(std::move(deviceName)), picker_(std::move(picker)) {}
+
+SaneScanner::~SaneScanner() { CloseScanner(); }
+
+void SaneScanner::PrepareScanner() { startSane(); }
+
+void SaneScanner::OpenScanner() {
+  startSane();
+  CloseScanner();
+  std::string name = deviceName_;
+  if (name.empty()) {
+    const auto devices = listSaneDevices();
+    if (devices.empty()) throw std::runtime_error("No scanner found");
+    name = devices.front().name;
+  }
+  SANE_Handle handle = nullptr;
+  const SANE_Status status = sane_open(name.c_str(), &handle);
+  if (status != SANE_STATUS_GOOD) fail("Opening scanner " + name, status);
+  handle_ = handle;
+  applySettings();
+}
+
+void SaneScanner::applySettings() {
+  if (!handle_) return;
+  SaneOptions options(static_cast<SANE_Handle>(handle_));
+  // Mode first: it decides which depths and resolutions the device then offers.
+  if (settings_.bilevel) {
+    if (!options.setFirstOffered(SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black & White", "Halftone"})) {
+      options.setFirstOffered(SANE_NAME_SCAN_MODE, {"Gray", "Grayscale"});
+      options.setNumber(SANE_NAME_BIT_DEPTH, 1);
+    }
+  } else {
+    options.setFirstOffered(SANE_NAME_SCAN_MODE, {"Gray", "Grayscale"});
+    options.setNumber(SANE_NAME_BIT_DEPTH, 8);
+  }
+  if (settings_.useFeeder) {
+    std::vector<std::string> feeders = {"ADF", "ADF Front", "Automatic Document Feeder", "Document Feeder"};
+    if (settings_.sides == 1) feeders.insert(feeders.begin(), {"ADF Duplex", "Duplex"});
+    options.setFirstOffered(SANE_NAME_SCAN_SOURCE, feeders);
+  } else {
+    options.setFirstOffered(SANE_NAME_SCAN_SOURCE, {"Flatbed", "Normal"});
+  }
+  options.setNumber(SANE_NAME_SCAN_RESOLUTION, settings_.dpi);
+  const auto xRange = options.range(SANE_NAME_SCAN_BR_X), yRange = options.range(SANE_NAME_SCAN_BR_Y);
+  options.setNumber(SANE_NAME_SCAN_TL_X, 0);
+  options.setNumber(SANE_NAME_SCAN_TL_Y, 0);
+  if (xRange && yRange) {
+    const bool a4 = settings_.pageSize == 1;
+    options.setNumber(SANE_NAME_SCAN_BR_X, a4 ? kA4WidthMm : xRange->second);
+    options.setNumber(SANE_NAME_SCAN_BR_Y, a4 ? kA4HeightMm : yRange->second);
+  }
+}
+
+void SaneScanner::SetScanResolution(int dotsPerInch) {
+  if (dotsPerInch <= 0) throw std::invalid_argument("Invalid scan resolution " + std::to_string(dotsPerInch));
+  settings_.dpi = dotsPerInch;
+  applySettings();
+}
+
+void SaneScanner::SetScanOptionA(bool on) {
+  settings_.useFeeder = on;
+  applySettings();
+}
+
+void SaneScanner::SetScanOptionB(bool on) {
+  settings_.bilevel = on;
+  applySettings();
+}
+
+void SaneScanner::SetScanOptionC(int value) {
+  settings_.pageSize = value;
+  applySettings();
+}
+
+void SaneScanner::SetScanOptionD(int value) {
+  settings_.sides = value;
+  applySettings();
+}
+
+int SaneScanner::AcquirePage(int) {
+  if (!handle_) throw std::logic_error("Scanner not open");
+  auto* handle = static_cast<SANE_Handle>(handle_);
+  SANE_Status status = sane_start(handle);
+  if (status == SANE_STATUS_NO_DOCS || status == SANE_STATUS_CANCELLED) return 0;
+  if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+
+  SANE_Parameters parameters;
+  status = sane_get_parameters(handle, &parameters);
+  if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+  std::vector<std::uint8_t> data;
+  data.reserve(parameters.lines > 0 ? static_cast<std::size_t>(parameters.lines) * parameters.bytes_per_line : 0);
+  std::vector<SANE_Byte> buffer(64 * 1024);
+  for (;;) {
+    SANE_Int length = 0;
+    status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+    if (status == SANE_STATUS_EOF) break;
+    if (status == SANE_STATUS_CANCELLED) return 0;
+    if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+    data.insert(data.end(), buffer.begin(), buffer.begin() + length);
+  }
+  // Lines that fail to arrive give a shorter page; parameters read after the frame are final.
+  sane_get_parameters(handle, &parameters);
+  return tray_.put(pageFromFrame(parameters, data, settings_.dpi));
+}
+
+void SaneScanner::CloseScanner() {
+  if (!handle_) return;
+  auto* handle = static_cast<SANE_Handle>(handle_);
+  sane_cancel(handle);
+  sane_close(handle);
+  handle_ = nullptr;
+}
+
+void SaneScanner::ChooseScanner(int) {
+  if (!picker_) return;
+  if (auto chosen = picker_(listSaneDevices())) deviceName_ = *chosen;
+}
+
+}  // namespace wexa::adapters
