@@ -1,0 +1,132 @@
+#include "core/numbered_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "core/number_dialog.h"
+#include "support/page_fixtures.h"
+#include "support/test_workstation.h"
+
+namespace wexa {
+namespace {
+
+using testing::FileNamesIn;
+using testing::TestWorkstation;
+using Entries = std::vector<std::string>;
+
+class NumberedScanTest : public ::testing::Test {
+ protected:
+  NumberedScanTest() {
+    t.ws.state.lbCourt = "05";
+    t.ws.state.lbPool = "2231-07";
+  }
+
+  void ScanAs(const std::string& number, std::initializer_list<int> pages) {
+    t.ui.numberDialogResults.push_back({true, number});
+    t.Scan.feeder.assign(pages);
+    NumberedScan(t.ws).LMDSpeedButton3Click();
+  }
+
+  TestWorkstation t;
+};
+
+TEST_F(NumberedScanTest, StoresOneFormUnderTheTypedNumber) {
+  t.ws.state.lbPage = "7";
+  ScanAs("123", {1, 2, 3, 4, 5});
+
+  EXPECT_TRUE(t.log.Contains("ENTER-NUMBER 05 2231-07"));
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
+  EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf", "05 2231-07 123 1.tif",
+                                                           "05 2231-07 123 2.pdf", "05 2231-07 123 2.tif"}));
+  EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 2.pdf"), "PDF page 2");
+  EXPECT_EQ(t.Scan.feeder, (std::deque<int>{3, 4, 5})) << "one form, two pages";
+  EXPECT_EQ(t.log.StartingWith("Scan."),
+            (Entries{"Scan.PrepareScanner", "Scan.OpenScanner", "Scan.SetScannerUiHidden 1", "Scan.SetScanOptionA 1",
+                     "Scan.AcquirePage 0 -> 1", "Scan.AcquirePage 0 -> 2", "Scan.CloseScanner"}));
+  EXPECT_TRUE(t.log.StartingWith("Imaging1.RecognizeZone").empty());
+  EXPECT_EQ(t.ui.statusTexts, (Entries{"Scanning...", "Scanning...", "Finished", "Ready"}));
+  EXPECT_TRUE(t.log.Contains("PAUSE 500"));
+  EXPECT_EQ(t.ws.state.lbPage, "7");
+  EXPECT_TRUE(t.Imaging1.images.empty());
+}
+
+TEST_F(NumberedScanTest, OnePageInTheFeederStoresOnlyTheFirstPage) {
+  ScanAs("9", {1});
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 9 1"}));
+  EXPECT_TRUE(t.log.Contains("Scan.CloseScanner"));
+}
+
+TEST_F(NumberedScanTest, WithoutCourtAndPoolTheIdentifiersStartWithTwoBlanks) {
+  t.ws.state.lbCourt.clear();
+  t.ws.state.lbPool.clear();
+  ScanAs("42", {1, 2});
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{"   42 1", "   42 2"}));
+  EXPECT_TRUE(t.folder.Exists("scan/  42 2.pdf"));
+}
+
+TEST_F(NumberedScanTest, SameNumberAgainRewritesTheFilesWithoutNewEntries) {
+  ScanAs("123", {1, 2});
+  ScanAs("123", {3, 4});
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
+  EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 1.tif"), "TIFF page 3");
+}
+
+TEST_F(NumberedScanTest, ScansNothingWithoutAnAcceptedNumber) {
+  const struct {
+    const char* name;
+    NumberDialogResult answer;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"cancelled or closed", {false, "123"}, {}},
+      {"zero", {true, "0"}, {"System number cannot be 0."}},
+      {"path in the number", {true, "../12"}, {"System number must be a number of at most 5 digits."}},
+  };
+  for (const auto& c : cases) {
+    TestWorkstation fresh;
+    fresh.ui.numberDialogResults.push_back(c.answer);
+    fresh.Scan.feeder = {1, 2};
+    NumberedScan(fresh.ws).LMDSpeedButton3Click();
+    EXPECT_TRUE(fresh.log.StartingWith("Scan.").empty()) << c.name;
+    EXPECT_EQ(fresh.ui.messages, c.messages) << c.name;
+  }
+}
+
+TEST_F(NumberedScanTest, OfflineScannerClosesTheProgram) {
+  t.Scan.offline = true;
+  ScanAs("1", {1, 2});
+  EXPECT_EQ(t.ui.messages, (Entries{"Scanner not Online connect scanner and try again."}));
+  EXPECT_TRUE(t.ws.state.timer2Enabled);
+  EXPECT_TRUE(t.ws.FBox.Empty());
+}
+
+TEST(NumberDialog, SaveAndScanButtonsAcceptOnlyASystemNumber) {
+  const struct {
+    const char* edNum;
+    bool accepted;
+    const char* message;
+  } cases[] = {
+      {"123", true, nullptr},       {"00", true, nullptr},
+      {"99999", true, nullptr},     {"0", false, "System number cannot be 0."},
+      {"", false, "System number cannot be 0."},
+      {"123456", false, "System number must be a number of at most 5 digits."},
+      {"12a", false, "System number must be a number of at most 5 digits."},
+      {"-1", false, "System number must be a number of at most 5 digits."},
+  };
+  for (const auto& c : cases) {
+    TestWorkstation t;
+    EXPECT_EQ(NumberDialogButton1Click(t.ui, c.edNum), c.accepted) << c.edNum;
+    if (c.accepted) {
+      EXPECT_TRUE(t.log.calls.empty()) << c.edNum;
+    } else {
+      EXPECT_EQ(t.log.calls, (Entries{std::string("MESSAGE ") + c.message, "FOCUS edNum"})) << c.edNum;
+    }
+  }
+}
+
+TEST(NumberDialog, AssignNumberOpensWithTheCurrentNumberWhenItIsOne) {
+  EXPECT_EQ(EditableSystemNumber("12345"), "12345");
+  EXPECT_EQ(EditableSystemNumber("ERR0001"), "");
+  EXPECT_EQ(EditableSystemNumber(""), "");
+}
+
+}  // namespace
+}  // namespace wexa
