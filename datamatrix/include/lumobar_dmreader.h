@@ -13,9 +13,10 @@
  * Ownership: the caller owns the DIB and any record it allocates itself; the library owns and frees
  * what it allocates inside its records (the result array of a scanner, the DIB block of an image).
  *
- * Concurrency: the library starts no threads and takes no locks, and part of its decoding state is
- * process-wide, so two LUMOBARDMREADER_ScanBar calls must never run at the same time, even on
- * different scanners.
+ * Concurrency: the library starts no threads. Decoding keeps its work areas per call; its only
+ * process-wide data are constant Reed-Solomon field tables and codeword placement tables built once,
+ * thread-safely, on first use. LUMOBARDMREADER_ScanBar may therefore run on several threads at once,
+ * each with its own scanner record; calls on one scanner record must not overlap.
  */
 #ifndef LUMOBAR_DMREADER_H
 #define LUMOBAR_DMREADER_H
