@@ -15,16 +15,16 @@ namespace {
 
 constexpr double kA4WidthMm = 210.0, kA4HeightMm = 297.0;
 
-// SANE is started once per process and stopped when the process ends.
+// SANE is started once per process and left running: devices are released by sane_close at
+// the end of every run, and sane_exit would unload backends that still hold memory the leak
+// checker then cannot attribute.
 void startSane() {
-  struct Session {
-    Session() {
-      SANE_Int version = 0;
-      if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) throw std::runtime_error("SANE cannot start");
-    }
-    ~Session() { sane_exit(); }
-  };
-  static Session session;
+  static const bool started = [] {
+    SANE_Int version = 0;
+    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) throw std::runtime_error("SANE cannot start");
+    return true;
+  }();
+  (void)started;
 }
 
 [[noreturn]] void fail(const std::string& step, SANE_Status status) {

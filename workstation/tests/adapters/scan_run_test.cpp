@@ -1,0 +1,118 @@
+// Whole scan runs of the workstation: pages from the folder feeder and from SANE's test
+// device, identifiers read by Tesseract, page files written and inspected with poppler.
+#include <gtest/gtest.h>
+
+#include "adapter_workstation.h"
+#include "adapters/folder_feeder.h"
+#include "adapters/page_file_reader.h"
+#include "adapters/sane_scanner.h"
+#include "adapters/tiff_page_writer.h"
+#include "core/scan_flow.h"
+#include "core/working_state.h"
+#include "form_page_drawing.h"
+#include "sane_test_device.h"
+#include "temp_dir.h"
+
+namespace wexa::testing {
+namespace {
+
+using adapters::BilevelPage;
+
+void setZone(Workstation& ws, adapters::PixelRect zone, int dpi) {
+  auto& f = ws.frmOCRTest.fields;
+  f.edLeft = std::to_string(zone.left);
+  f.edTop = std::to_string(zone.top);
+  f.edWidth = std::to_string(zone.width);
+  f.edHeight = std::to_string(zone.height);
+  f.cbDPI = std::to_string(dpi);
+}
+
+void expectPageFiles(const std::filesystem::path& scan, const std::string& identifier, const BilevelPage& page) {
+  SCOPED_TRACE(identifier);
+  const auto tif = scan / (identifier + ".tif"), pdf = scan / (identifier + ".pdf");
+  ASSERT_TRUE(std::filesystem::exists(tif));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(adapters::readPageFile(tif), page);
+  const auto info = commandOutput("pdfinfo '" + pdf.string() + "'");
+  EXPECT_NE(info.find("WexaImage"), std::string::npos) << info;
+  EXPECT_NE(info.find("Brantmoor LLC"), std::string::npos) << info;
+  const auto images = commandOutput("pdfimages -list '" + pdf.string() + "'");
+  EXPECT_NE(images.find(" ccitt "), std::string::npos) << images;
+}
+
+std::vector<std::string> listed(const Workstation& ws) {
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < ws.FBox.Count(); ++i) ids.push_back(ws.FBox.IdentifierAt(i));
+  return ids;
+}
+
+TEST(ScanRun, FolderFeederFormsAreReadNamedAndStored) {
+  AdapterWorkstation station(
+      [](adapters::ScannedPageTray& tray, const std::filesystem::path& program) {
+        return std::make_unique<adapters::FolderFeeder>(program / "feeder", tray);
+      },
+      21);
+  auto& ws = station.ws;
+  ws.state.lbCourt = "05";
+  ws.state.lbPool = "2231-07";
+  setZone(ws, kFormIdentifierZone, 300);
+
+  // Two forms with readable identifiers, then one whose zone is empty.
+  const std::vector<BilevelPage> pages = {drawFormPage("05 2231-07 12345 1"), drawFormPage(""),
+                                          drawFormPage("05 2231-07 678 1"), drawFormPage(""), drawFormPage("")};
+  const auto feeder = station.folder.path() / "feeder";
+  std::filesystem::create_directories(feeder);
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    adapters::writeTiffPage(pages[i], feeder / ("sheet" + std::to_string(i) + ".tif"),
+                            i % 2 ? adapters::TiffCompression::None : adapters::TiffCompression::CcittGroup4);
+
+  ScanFlow(ws).sbScanClick();
+
+  const std::vector<std::string> expected = {"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 678 1",
+                                             "05 2231-07 678 2", "05 2231-07 ERR0001 1"};
+  EXPECT_EQ(listed(ws), expected);
+  const auto scan = ScanFolder(ws.state);
+  for (std::size_t i = 0; i < expected.size(); ++i) expectPageFiles(scan, expected[i], pages[i]);
+  EXPECT_EQ(station.Imaging1.imageCount(), 0u) << "every page is discarded once stored";
+  ASSERT_TRUE(station.clipboard.image());
+  EXPECT_EQ(station.clipboard.image()->width, kFormIdentifierZone.width);
+  EXPECT_EQ(station.ui.statusText, "Ready");
+}
+
+TEST(ScanRun, SaneTestDeviceFeederRunStoresEverySheet) {
+  useSaneTestDevice();
+  AdapterWorkstation station(
+      [](adapters::ScannedPageTray& tray, const std::filesystem::path&) {
+        return std::make_unique<adapters::SaneScanner>(tray, "test:0");
+      },
+      21);
+  auto& ws = station.ws;
+  ws.state.lbCourt = "05";
+  ws.state.lbPool = "2231-07";
+  setZone(ws, {20, 20, 150, 30}, 50);
+
+  ScanFlow(ws).sbScanClick();
+
+  // The grid carries no identifier: five error pages, each with its second page.
+  std::vector<std::string> expected;
+  for (int form = 1; form <= 5; ++form)
+    for (int side = 1; side <= 2; ++side) expected.push_back("05 2231-07 ERR000" + std::to_string(form) + " " + std::to_string(side));
+  EXPECT_EQ(listed(ws), expected);
+
+  // The device delivers the same grid every time: a page scanned alone is the reference.
+  adapters::ScannedPageTray tray;
+  adapters::SaneScanner reference(tray, "test:0");
+  reference.PrepareScanner();
+  reference.OpenScanner();
+  reference.SetScanResolution(50);
+  reference.SetScanOptionB(true);
+  reference.SetScanOptionA(true);
+  reference.SetScanOptionC(1);
+  reference.SetScanOptionD(0);
+  const auto page = tray.take(reference.AcquirePage(0));
+  reference.CloseScanner();
+  for (const auto& identifier : expected) expectPageFiles(ScanFolder(ws.state), identifier, page);
+}
+
+}  // namespace
+}  // namespace wexa::testing
