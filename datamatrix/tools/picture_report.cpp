@@ -22,9 +22,8 @@ const char* statusWord(const PictureReport& report) {
   return report.outcome.symbols.empty() ? "none" : "found";
 }
 
-}  // namespace
-
-std::string escapeBytes(std::string_view bytes) {
+// Printable ASCII stays, backslash and quote get a backslash, every other byte is hex-escaped.
+std::string escapeWith(std::string_view bytes, const char* hexPrefix) {
   std::string out;
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
@@ -34,27 +33,17 @@ std::string escapeBytes(std::string_view bytes) {
     } else if (c >= 0x20 && c <= 0x7E) {
       out += ch;
     } else {
-      out += hexByte(c, "\\x");
+      out += hexByte(c, hexPrefix);
     }
   }
   return out;
 }
 
-std::string jsonString(std::string_view bytes) {
-  std::string out = "\"";
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += ch;
-    } else if (c >= 0x20 && c <= 0x7E) {
-      out += ch;
-    } else {
-      out += hexByte(c, "\\u00");
-    }
-  }
-  return out + "\"";
-}
+}  // namespace
+
+std::string escapeBytes(std::string_view bytes) { return escapeWith(bytes, "\\x"); }
+
+std::string jsonString(std::string_view bytes) { return "\"" + escapeWith(bytes, "\\u00") + "\""; }
 
 std::string formatText(const PictureReport& report) {
   const std::string name = pictureName(report);

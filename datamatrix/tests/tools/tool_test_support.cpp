@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <tiffio.h>
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -93,54 +91,6 @@ lumobar::test::ModuleGrid zintGrid(const std::string& data, int rows, int column
     return lumobar::test::ModuleGrid(rows, columns);
   }
   return *grid;
-}
-
-void writePng(const std::filesystem::path& path, const Picture& picture, bool asPalette) {
-  File file = openForWriting(path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file.get());
-
-  // The palette form lists each distinct colour once and stores indices.
-  std::vector<png_color> palette;
-  std::map<std::array<std::uint8_t, 3>, std::uint8_t> indexOf;
-  std::vector<std::uint8_t> indices;
-  if (asPalette) {
-    for (int y = 0; y < picture.height; ++y)
-      for (int x = 0; x < picture.width; ++x) {
-        const std::uint8_t* p = picture.row(y) + x * picture.bytesPerPixel();
-        const std::array<std::uint8_t, 3> colour =
-            picture.kind == PixelKind::Colour ? std::array<std::uint8_t, 3>{p[0], p[1], p[2]}
-                                              : std::array<std::uint8_t, 3>{p[0], p[0], p[0]};
-        auto [it, added] = indexOf.emplace(colour, static_cast<std::uint8_t>(palette.size()));
-        if (added) palette.push_back({colour[0], colour[1], colour[2]});
-        indices.push_back(it->second);
-      }
-  }
-  const int bitDepth = !asPalette && picture.kind == PixelKind::Bilevel ? 1 : 8;
-  const int colourType = asPalette                              ? PNG_COLOR_TYPE_PALETTE
-                         : picture.kind == PixelKind::Colour ? PNG_COLOR_TYPE_RGB
-                                                              : PNG_COLOR_TYPE_GRAY;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), bitDepth,
-               colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (asPalette) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  png_set_pHYs(png, info, pixelsPerMetre(picture.dpiX), pixelsPerMetre(picture.dpiY), PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(picture.width) * 3);
-  for (int y = 0; y < picture.height; ++y) {
-    if (asPalette) {
-      png_write_row(png, indices.data() + static_cast<std::size_t>(y) * picture.width);
-    } else if (bitDepth == 1) {
-      std::fill(line.begin(), line.end(), 0);
-      for (int x = 0; x < picture.width; ++x)
-        if (picture.row(y)[x] >= 128) line[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));  // 1 is white
-      png_write_row(png, line.data());
-    } else {
-      png_write_row(png, const_cast<std::uint8_t*>(picture.row(y)));
-    }
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
 }
 
 void writeJpeg(const std::filesystem::path& path, const Picture& picture) {

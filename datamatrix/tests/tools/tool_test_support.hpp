@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "picture.hpp"
+#include "png_encoder.hpp"
 #include "support/symbol_generator.h"
 
 namespace dmread::test {
@@ -31,7 +32,6 @@ lumobar::test::ModuleGrid zintGrid(const std::string& data, int rows, int column
 
 enum class BmpLayout { Bits1Entry0White, Bits1Entry0Black, Bits8, Bits24, Bits24TopDown };
 
-void writePng(const std::filesystem::path& path, const Picture& picture, bool asPalette = false);
 void writeJpeg(const std::filesystem::path& path, const Picture& picture);
 void writeTiff(const std::filesystem::path& path, const std::vector<Picture>& pages);
 void writeBmp(const std::filesystem::path& path, const Picture& picture, BmpLayout layout);
