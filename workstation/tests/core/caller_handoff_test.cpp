@@ -102,23 +102,30 @@ TEST_F(CallerHandoffTest, BlankTextFileNameIsReportedAndTheHandOffGoesOn) {
   EXPECT_EQ(t.ui.statusText, " Ready");
 }
 
-TEST_F(CallerHandoffTest, EmptyFtpPathKeepsCourtAndPool) {
-  state.lbCourt = "07";
-  state.lbPool = "1000-01";
-  state.callLines = {"c=1 s=h u=u p=p f= t=B"};
-  EXPECT_TRUE(CallerHandoff(t.ws).processcall());
-  EXPECT_EQ(state.lbCourt, "07");
-  EXPECT_EQ(state.lbPool, "1000-01");
-  EXPECT_EQ(t.ws.frmOCRTest.fields.edcourt, "");
-}
-
-TEST_F(CallerHandoffTest, FtpPathWithoutDashKeepsThePool) {
-  state.lbPool = "1000-01";
-  state.callLines = {"c=1 s=h u=u p=p f=/09/ABC t=B"};
-  EXPECT_TRUE(CallerHandoff(t.ws).processcall());
-  EXPECT_EQ(state.lbCourt, "09");
-  EXPECT_EQ(state.lbPool, "1000-01");
-  EXPECT_EQ(t.ws.frmOCRTest.fields.edPool, "1000-01");
+TEST_F(CallerHandoffTest, FtpPathGivesCourtAndPoolWhenItCan) {
+  struct Case {
+    const char* ftpField;
+    const char* court;
+    const char* pool;
+  };
+  const Case cases[] = {
+      {"f=/05/2231-07", "05", "2231-07"},
+      {"f=", "07", "1000-01"},         // empty path: both keep their values, the dialog is not told
+      {"f=/09/ABC", "09", "1000-01"},  // no dash: the pool keeps its value
+  };
+  for (const auto& c : cases) {
+    TestWorkstation fresh;
+    auto& s = fresh.ws.state;
+    s.lbCourt = "07";
+    s.lbPool = "1000-01";
+    s.callLines = {std::string("c=1 s=h u=u p=p ") + c.ftpField + " t=B"};
+    EXPECT_TRUE(CallerHandoff(fresh.ws).processcall());
+    EXPECT_EQ(s.lbCourt, c.court) << c.ftpField;
+    EXPECT_EQ(s.lbPool, c.pool) << c.ftpField;
+    const bool told = std::string(c.ftpField) != "f=";
+    EXPECT_EQ(fresh.ws.frmOCRTest.fields.edcourt, told ? c.court : "") << c.ftpField;
+    EXPECT_EQ(fresh.ws.frmOCRTest.fields.edPool, told ? c.pool : "") << c.ftpField;
+  }
 }
 
 // Batch, court and pool become folder and file names: a call that could write elsewhere is refused
