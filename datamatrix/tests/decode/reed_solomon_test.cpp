@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "decode/galois_field.h"
@@ -96,6 +97,24 @@ TEST(ReedSolomonTest, SkippedEliminationColumnIsUncorrectable) {
   const std::vector<std::int32_t> damaged = block;
   EXPECT_EQ(ReedSolomonCorrect(5, block.data(), 8), -1);
   EXPECT_EQ(block, damaged);
+}
+
+TEST(ReedSolomonTest, CorrectionsOnSeveralThreadsDoNotDisturbEachOther) {
+  // Each thread repairs its own damage pattern; a shared work area would mix their systems.
+  std::vector<int> failures(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < 300; ++round) {
+        std::vector<std::int32_t> block = kValid10x10;
+        block[static_cast<std::size_t>((t + round) % 8)] ^= 1 + t;
+        block[static_cast<std::size_t>((t + round + 3) % 8)] ^= 0x80 >> t;
+        if (ReedSolomonCorrect(5, block.data(), 8) != 2 || block != kValid10x10) ++failures[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(ReedSolomonTest, RejectsImpossibleBlockShapes) {
