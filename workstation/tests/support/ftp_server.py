@@ -49,6 +49,8 @@ def main():
 
     Handler.authorizer = authorizer
     Handler.permit_privileged_ports = False
+    # Answer a rejected login at once rather than after the usual anti-guessing delay.
+    Handler.auth_failed_timeout = 0
     # Keep the ports of active data connections on the loopback side of the test.
     Handler.permit_foreign_addresses = False
     if args.mode == "stop-mid-transfer":
