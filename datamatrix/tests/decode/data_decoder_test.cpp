@@ -15,6 +15,8 @@ struct DecodeCase {
   std::string expected;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 std::string Decode(const std::vector<std::int32_t>& codewords) {
   char text[64];
   std::memset(text, 'x', sizeof text);

@@ -36,6 +36,8 @@ struct ErrorCase {
   int expected;                // corrected count, or -1
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class ReedSolomon10x10Test : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ReedSolomon10x10Test, CorrectsWithinCapacityAndRejectsBeyond) {

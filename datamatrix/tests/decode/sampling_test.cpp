@@ -92,6 +92,10 @@ struct RenderCase {
   int pixelsPerModule;
 };
 
+void PrintTo(const RenderCase& c, std::ostream* out) {
+  *out << c.rows << "x" << c.columns << " at " << c.pixelsPerModule << " pixels per module";
+}
+
 class RenderedSymbolSamplingTest : public ::testing::TestWithParam<RenderCase> {};
 
 // Every layout (1, 1x2, 2x2, 4x4, 6x6 regions) at several scales and in all four orientations of
@@ -158,6 +162,8 @@ struct BorderDamageCase {
   lumobar::Status expected;
 };
 
+void PrintTo(const BorderDamageCase& c, std::ostream* out) { *out << c.name; }
+
 class BorderDamageTest : public ::testing::TestWithParam<BorderDamageCase> {};
 
 // A 10x10 border has 40 sample points and needs more than 34 matches; each corner module is
@@ -191,6 +197,8 @@ struct ContrastCase {
   int darkModules;  // of the 24x24 data modules, dark in reading order
   lumobar::Status expected;
 };
+
+void PrintTo(const ContrastCase& c, std::ostream* out) { *out << c.name; }
 
 class SampleContrastTest : public ::testing::TestWithParam<ContrastCase> {};
 
