@@ -1,11 +1,20 @@
 #include "decode/placement.h"
 
 #include <array>
+#include <utility>
 
 #include "decode/size_table.h"
 
 namespace dmreader {
 namespace {
+
+// Bits 1..8 of the four corner shapes as (row, column); negative values count from the last row
+// or column (-1 is the last).
+using CornerShape = std::array<std::pair<int, int>, 8>;
+constexpr CornerShape kCorner1 = {{{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}};
+constexpr CornerShape kCorner2 = {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}}};
+constexpr CornerShape kCorner3 = {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}};
+constexpr CornerShape kCorner4 = {{{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}};
 
 // The symbol character placement of ISO/IEC 16022 Annex F: codewords run in diagonal sweeps of
 // "utah" shapes, with four special shapes at the corners that the sweeps cannot fill.
@@ -23,10 +32,10 @@ class PlacementBuilder {
     int row = 4;
     int column = 0;
     do {
-      if (row == rows_ && column == 0) Corner1(codeword++);
-      if (row == rows_ - 2 && column == 0 && columns_ % 4 != 0) Corner2(codeword++);
-      if (row == rows_ - 2 && column == 0 && columns_ % 8 == 4) Corner3(codeword++);
-      if (row == rows_ + 4 && column == 2 && columns_ % 8 == 0) Corner4(codeword++);
+      if (row == rows_ && column == 0) Corner(kCorner1, codeword++);
+      if (row == rows_ - 2 && column == 0 && columns_ % 4 != 0) Corner(kCorner2, codeword++);
+      if (row == rows_ - 2 && column == 0 && columns_ % 8 == 4) Corner(kCorner3, codeword++);
+      if (row == rows_ + 4 && column == 2 && columns_ % 8 == 0) Corner(kCorner4, codeword++);
       do {  // up and to the right
         if (row < rows_ && column >= 0 && Cell(row, column) == PlacementMap::kUnassigned) {
           Utah(row, column, codeword++);
@@ -95,48 +104,13 @@ class PlacementBuilder {
     Module(row, column, codeword, 8);
   }
 
-  void Corner1(int codeword) {
-    Module(rows_ - 1, 0, codeword, 1);
-    Module(rows_ - 1, 1, codeword, 2);
-    Module(rows_ - 1, 2, codeword, 3);
-    Module(0, columns_ - 2, codeword, 4);
-    Module(0, columns_ - 1, codeword, 5);
-    Module(1, columns_ - 1, codeword, 6);
-    Module(2, columns_ - 1, codeword, 7);
-    Module(3, columns_ - 1, codeword, 8);
-  }
-
-  void Corner2(int codeword) {
-    Module(rows_ - 3, 0, codeword, 1);
-    Module(rows_ - 2, 0, codeword, 2);
-    Module(rows_ - 1, 0, codeword, 3);
-    Module(0, columns_ - 4, codeword, 4);
-    Module(0, columns_ - 3, codeword, 5);
-    Module(0, columns_ - 2, codeword, 6);
-    Module(0, columns_ - 1, codeword, 7);
-    Module(1, columns_ - 1, codeword, 8);
-  }
-
-  void Corner3(int codeword) {
-    Module(rows_ - 3, 0, codeword, 1);
-    Module(rows_ - 2, 0, codeword, 2);
-    Module(rows_ - 1, 0, codeword, 3);
-    Module(0, columns_ - 2, codeword, 4);
-    Module(0, columns_ - 1, codeword, 5);
-    Module(1, columns_ - 1, codeword, 6);
-    Module(2, columns_ - 1, codeword, 7);
-    Module(3, columns_ - 1, codeword, 8);
-  }
-
-  void Corner4(int codeword) {
-    Module(rows_ - 1, 0, codeword, 1);
-    Module(rows_ - 1, columns_ - 1, codeword, 2);
-    Module(0, columns_ - 3, codeword, 3);
-    Module(0, columns_ - 2, codeword, 4);
-    Module(0, columns_ - 1, codeword, 5);
-    Module(1, columns_ - 3, codeword, 6);
-    Module(1, columns_ - 2, codeword, 7);
-    Module(1, columns_ - 1, codeword, 8);
+  // Places the eight bits of a corner shape; a negative position counts from the far edge.
+  void Corner(const CornerShape& shape, int codeword) {
+    for (int bit = 0; bit < 8; ++bit) {
+      const auto [row, column] = shape[static_cast<std::size_t>(bit)];
+      Module(row < 0 ? rows_ + row : row, column < 0 ? columns_ + column : column, codeword,
+             bit + 1);
+    }
   }
 
   int rows_;
