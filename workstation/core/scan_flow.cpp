@@ -54,6 +54,11 @@ void ScanFlow::sbScanClick() {
   ws_.ui.SetStatusText("Ready");
 }
 
+void ScanFlow::Timer2Timer() {
+  ws_.state.timer2Enabled = false;
+  ws_.ui.CloseMainWindow();
+}
+
 void ScanFlow::StoreSecondPage(int imageId, bool firstPageStored) {
   if (!firstPageStored) {
     // Named after the page base it would take another form's second page and replace its files.

@@ -22,6 +22,10 @@ class ScanFlow {
   // One free scan run (the "Scan forms" button, and the zone dialog's test scan).
   void sbScanClick();
 
+  // `Timer2`, enabled when a run found no scanner online: it fires once, 1000 ms later, and closes
+  // the main window through its usual close (and its question when pages are listed).
+  void Timer2Timer();
+
   // The first-page step on the current image: shows the zone clip, recognises, names, stores and
   // lists the page. True when the page was stored; false with "Don't OCR" ticked or after a
   // recognition error (which sets the recognition-failed flag).

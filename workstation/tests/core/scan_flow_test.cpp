@@ -189,6 +189,10 @@ TEST_F(ScanFlowTest, OfflineScannerClosesTheProgramWithoutScanning) {
   EXPECT_TRUE(t.ws.state.timer2Enabled);
   EXPECT_EQ(t.log.StartingWith("Scan."), (Entries{"Scan.PrepareScanner", "Scan.OpenScanner"}));
   EXPECT_TRUE(t.ui.statusTexts.empty());
+
+  ScanFlow(t.ws).Timer2Timer();
+  EXPECT_FALSE(t.ws.state.timer2Enabled);
+  EXPECT_EQ(t.log.calls.back(), "CLOSE");
 }
 
 TEST_F(ScanFlowTest, RunEndingThroughAnErrorClosesTheScanner) {
