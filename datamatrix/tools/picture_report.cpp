@@ -43,7 +43,12 @@ std::string escapeWith(std::string_view bytes, const char* hexPrefix) {
 
 std::string escapeBytes(std::string_view bytes) { return escapeWith(bytes, "\\x"); }
 
-std::string jsonString(std::string_view bytes) { return "\"" + escapeWith(bytes, "\\u00") + "\""; }
+std::string jsonString(std::string_view bytes) {
+  std::string out(1, '"');
+  out += escapeWith(bytes, "\\u00");
+  out += '"';
+  return out;
+}
 
 std::string formatText(const PictureReport& report) {
   const std::string name = pictureName(report);
@@ -75,11 +80,15 @@ std::string formatJson(const PictureReport& report) {
   for (const FoundSymbol& s : report.outcome.symbols) {
     if (!first) out += ",";
     first = false;
-    out += "{\"text\":" + jsonString(s.text) + ",\"rows\":" + std::to_string(s.rows) +
+    out += "{\"text\":";
+    out += jsonString(s.text);
+    out += ",\"rows\":" + std::to_string(s.rows) +
            ",\"columns\":" + std::to_string(s.columns) + ",\"corners\":[";
     for (std::size_t i = 0; i < s.corners.size(); ++i) {
       if (i > 0) out += ",";
-      out += "[" + std::to_string(s.corners[i].x) + "," + std::to_string(s.corners[i].y) + "]";
+      char corner[32];
+      std::snprintf(corner, sizeof corner, "[%d,%d]", s.corners[i].x, s.corners[i].y);
+      out += corner;
     }
     out += "],\"pass\":" + std::to_string(s.pass) + "}";
   }
