@@ -2,6 +2,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -16,6 +17,7 @@ namespace wexa::adapters {
 namespace {
 
 constexpr int kAssumedDpi = 300;
+constexpr HPDF_REAL kMinimumPagePoints = 3;
 
 // libharu reports errors through a callback and keeps going; the status is recorded here
 // and turned into an exception once control is back in our code.
@@ -61,9 +63,11 @@ void writeTo(const BilevelPage& page, const std::filesystem::path& file, const P
   const auto heightPt = static_cast<HPDF_REAL>(page.height * 72.0 / dpi);
   HPDF_Page pdfPage = HPDF_AddPage(pdf);
   if (image && pdfPage) {
-    HPDF_Page_SetWidth(pdfPage, widthPt);
-    HPDF_Page_SetHeight(pdfPage, heightPt);
-    HPDF_Page_DrawImage(pdfPage, image, 0, 0, widthPt, heightPt);
+    // PDF pages are at least 3 points wide and high; a smaller image sits in the top left corner.
+    const auto pageHeight = std::max(heightPt, kMinimumPagePoints);
+    HPDF_Page_SetWidth(pdfPage, std::max(widthPt, kMinimumPagePoints));
+    HPDF_Page_SetHeight(pdfPage, pageHeight);
+    HPDF_Page_DrawImage(pdfPage, image, 0, pageHeight - heightPt, widthPt, heightPt);
   }
   // The document is built in memory and written by us: libharu leaks part of a document
   // whose file it fails to write.

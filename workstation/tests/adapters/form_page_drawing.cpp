@@ -31,7 +31,7 @@ struct FreeTypeFont {
 }  // namespace
 
 void drawText(BilevelPage& page, int x, int baseline, const std::string& text, int pixelHeight) {
-  FreeTypeFont font;
+  static FreeTypeFont font;
   FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixelHeight));
   int penX = x;
   for (unsigned char c : text) {

@@ -79,6 +79,15 @@ TEST(PdfPageWriter, CarriesTheTextsAGroup4ImageAndThePageSizeOfItsResolution) {
   EXPECT_NE(images.find("2480  3508  gray    1   1  ccitt"), std::string::npos) << images;
 }
 
+TEST(PdfPageWriter, AnImageSmallerThanTheSmallestPdfPageStillMakesAPage) {
+  TempDir dir;
+  BilevelPage clip(8, 8, 300);
+  clip.setBlack(3, 3, true);
+  writePdfPage(clip, dir / "clip.pdf", kInfo);
+  const auto info = commandOutput("pdfinfo '" + (dir / "clip.pdf").string() + "'");
+  EXPECT_NE(info.find("Page size:       3 x 3 pts"), std::string::npos) << info;
+}
+
 TEST(PdfPageWriter, RendersBlackWhereThePageIsBlack) {
   TempDir dir;
   // A small page with a black left half: an inverted image would show up as a black right half.
