@@ -6,23 +6,10 @@
 #include "image/binarise.h"
 #include "image/bilevel_edits.h"
 #include "image/dib_import.h"
-#include "image/image_allocation.h"
+#include "image/owned_image.h"
 
 namespace lumobar {
 namespace {
-
-// The working image lives for one scan and is freed on every way out.
-class WorkingImage {
- public:
-  WorkingImage() = default;
-  WorkingImage(const WorkingImage&) = delete;
-  WorkingImage& operator=(const WorkingImage&) = delete;
-  ~WorkingImage() { ReleaseImage(image_); }
-  ScImage& get() { return image_; }
-
- private:
-  ScImage image_{};
-};
 
 std::uint32_t LastIndex(std::uint32_t start, std::uint32_t extent, std::uint32_t limit) {
   // Summed wide: a caller's extent near 2^32 must not wrap round to a small last index.
@@ -49,8 +36,8 @@ Status ScanBar(BarScanner& scanner) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
 
-  WorkingImage working;
-  ScImage& image = working.get();
+  OwnedImage working;  // lives for this scan only
+  ScImage& image = *working;
   Status status = scanner.dibSource == nullptr ? kNoDib : ImportPackedDib(image, scanner.dibSource);
   if (status == kOk) status = Binarise(image);
   if (status != kOk) {

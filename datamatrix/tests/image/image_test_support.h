@@ -4,25 +4,12 @@
 #include <vector>
 
 #include "image/image_allocation.h"
+#include "image/owned_image.h"
 #include "lumobar_dmreader.h"
 
 namespace lumobar::test {
 
-// An ScImage record that releases its block when the test ends.
-class OwnedImage {
- public:
-  OwnedImage() = default;
-  OwnedImage(const OwnedImage&) = delete;
-  OwnedImage& operator=(const OwnedImage&) = delete;
-  ~OwnedImage() { ReleaseImage(image_); }
-
-  ScImage& operator*() { return image_; }
-  ScImage* operator->() { return &image_; }
-  ScImage* get() { return &image_; }
-
- private:
-  ScImage image_{};
-};
+using lumobar::OwnedImage;
 
 inline std::vector<std::uint8_t> ColourTableOf(const ScImage& image) {
   const std::uint8_t* table = image.dib + 40;
