@@ -14,7 +14,7 @@ jobs=$(nproc)
 build_type=${WEXA_TARGETS_BUILD_TYPE:-RelWithDebInfo}
 failures=()
 
-section() { printf '\n======== %s ========\n' "$*"; }
+section() { printf '\n======== %s (at %ds) ========\n' "$*" "$SECONDS"; }
 fail() {
   printf 'FAILED: %s\n' "$*" >&2
   failures+=("$*")
@@ -35,7 +35,9 @@ fi
 
 section "i386 Linux: reader tests"
 if [ "$i386_built" = 1 ]; then
-  ctest --test-dir build/i386 --output-on-failure -j "$jobs" || fail "i386 tests"
+  # Passing tests are left out of the listing; failures keep their output.
+  ctest --test-dir build/i386 --output-on-failure -j "$jobs" |
+    grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' || fail "i386 tests"
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -119,13 +121,15 @@ else
     echo "--- $name"
     log=$(mktemp)
     # Run from the program's folder: the loader tests find the DLL by name there.
-    (cd "$(dirname "$program")" && timeout 900 "$wine" "./$name.exe") >"$log" 2>&1
+    (cd "$(dirname "$program")" && timeout 300 "$wine" "./$name.exe") >"$log" 2>&1
     rc=$?
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -1)
     skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}[,.].*/\1/p' "$log" | tail -1)
     if [ "$rc" -eq 0 ] && [ -n "$passed" ]; then
       echo "passed ${passed}, skipped ${skipped:-0}"
-      grep -E '^\[  SKIPPED \] [A-Za-z]' "$log" | sort -u || true
+      # Skipped tests grouped by test (parameterised instances counted together).
+      sed -n 's/^\[  SKIPPED \] \([A-Za-z][^ ,]*\)\(,.*\)\{0,1\}$/\1/p' "$log" | sed 's,/[^/]*$,,' |
+        sort | uniq -c | sed 's/^ */  skipped: /' || true
     else
       cat "$log"
       fail "$name under wine (exit $rc)"
