@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <regex>
 #include <sstream>
 
+#include "image_decoders.hpp"
 #include "tool_test_support.hpp"
 
 namespace dmread::test {
@@ -422,6 +424,41 @@ TEST_F(DmreadProgram, RefusesAWrongCommandLine) {
     EXPECT_EQ(run.exitCode, 2) << c.message;
     EXPECT_EQ(run.out, "") << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// The run command's sample: an A4 page at 300 dpi with the encoder's symbol at the top right,
+// square or rectangular, read back exactly.
+TEST_F(DmreadProgram, ReadsTheSampleFormPage) {
+  for (const std::string text : {"WX 2024-000731 Court 03 Pool 12", "sample text"}) {
+    const ProgramRun dump = runProgram("zint", {"--barcode=71", "--dump", "--data=" + text});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    writeBytes(folder_ / "dump", dump.out);
+    const ProgramRun made = runProgram(DMSAMPLEFORM_PROGRAM, {path("form.png")}, folder_ / "dump");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    const std::string png = readBytes(folder_ / "form.png");
+    const std::vector<Picture> pictures =
+        decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].width, 2480);
+    EXPECT_EQ(pictures[0].height, 3508);
+    EXPECT_NEAR(pictures[0].dpiX, 300, 0.5);
+
+    const ProgramRun run = runDmread({path("form.png")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<Line> lines = symbolLines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    // The symbol ends at column 2299 and starts at row 150, 10 pixels a module.
+    // The dump's size: one line a module row; the solid bottom row has one dark module a column.
+    const std::vector<std::string> dumpRows = splitLines(dump.out);
+    const auto rows = static_cast<unsigned>(dumpRows.size());
+    unsigned columns = 0;
+    for (const char digit : dumpRows.back())
+      if (digit != ' ') columns += static_cast<unsigned>(std::popcount(std::stoul(std::string(1, digit), nullptr, 16)));
+    const int left = 2300 - static_cast<int>(columns) * 10, bottom = 150 + static_cast<int>(rows) * 10 - 1;
+    expectSymbol(lines[0], text,
+                 PlacedSymbol{{{{left, 150}, {2299, 150}, {2299, bottom}, {left, bottom}}}, rows, columns});
   }
 }
 
