@@ -1,0 +1,132 @@
+// Start-up, the first hand-off, executes from the calling program and the default error report,
+// on the real windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "WIUnit1.h"
+#include "edNumUnit1.h"
+#include "execute_link.h"
+#include "instance_lock.h"
+#include "mannumunit.h"
+#include "ocretupUnit1.h"
+#include "program_under_test.h"
+
+namespace wexa::testing {
+namespace {
+
+TEST(StartUp, WindowsInOrderLeftoverPagesThenTheHandOffAfterTimer3) {
+  ProgramUnderTest run;
+  run.WriteCallFile(run.CallLine());
+  run.WritePagePdf(run.folder.path() / "scan" / "05 2231-07 777 1.pdf");
+  run.operatorScript.answerBox("Files found.");
+  run.Start();
+  auto& main = run.program->WIMain();
+
+  EXPECT_EQ(QApplication::applicationName(), "WexaImage");
+  EXPECT_EQ(main.windowTitle(), "Wexa Image");
+  EXPECT_EQ(main.size(), QSize(716, 652));
+  EXPECT_EQ(run.program->frmOCRTest().windowTitle(), "OCR Zone Setup");
+  EXPECT_EQ(run.program->frmEdNum().windowTitle(), "Assign Number");
+  EXPECT_EQ(run.program->frmManScan().windowTitle(), "Enter Number");
+  // The zone dialog, created after the main window, filled its zone selector.
+  ASSERT_EQ(main.cb1->count(), 2);
+  EXPECT_EQ(main.cb1->itemText(1), "ACTUAL SIZE");
+  EXPECT_EQ(main.cb1->currentText(), "TEST FORMS");
+  EXPECT_FALSE(main.Panel5->isEnabled());
+  EXPECT_EQ(main.lblStat->text(), "Waiting...");
+  EXPECT_EQ(main.lbPage->text(), "0");
+  for (QWidget* hidden : {static_cast<QWidget*>(main.sbScan), static_cast<QWidget*>(main.sbView),
+                          static_cast<QWidget*>(main.SbSend), static_cast<QWidget*>(main.btnTools),
+                          static_cast<QWidget*>(main.Button1), static_cast<QWidget*>(main.SpeedButton2)})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+  EXPECT_EQ(main.btnScan->toolTip(), "Scan forms");
+  EXPECT_EQ(main.LMDSpeedButton1->toolTip(), "Save forms to system");
+
+  // FormShow: the page left from an earlier run is listed and announced before the hand-off.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.Timer3->isActive(); }, 5000));
+  EXPECT_EQ(run.Listed(), QStringList{"05 2231-07 777 1"});
+  EXPECT_EQ(run.operatorScript.boxes(), QStringList{"Files found."});
+  EXPECT_TRUE(ui::IsInstanceRunning());
+  const auto link = ui::ParseExecuteLink(
+      QApplication::clipboard()->mimeData()->data(QString::fromUtf8(ui::kExecuteLinkMimeType)));
+  EXPECT_EQ(link.service, run.program->service());
+  EXPECT_EQ(link.topic, "ServerCon1");
+  EXPECT_EQ(link.item, "dde1");
+
+  ASSERT_TRUE(run.WaitForHandoff());
+  EXPECT_EQ(main.lblStat->text(), "BATCH7 Ready");
+  EXPECT_EQ(main.lbCourt->text(), "05");
+  EXPECT_EQ(main.lbPool->text(), "2231-07");
+  EXPECT_EQ(run.program->frmOCRTest().edcourt->text(), "05");
+  EXPECT_EQ(run.program->frmOCRTest().edPool->text(), "2231-07");
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+// Runs wexa-execute as the calling program does, while the program's event loop goes on.
+int SendExecute(const QStringList& arguments, QString* output) {
+  QProcess client;
+  client.setProcessChannelMode(QProcess::MergedChannels);
+  client.start(QStringLiteral(WEXA_EXECUTE_PATH), arguments);
+  if (!client.waitForStarted(5000)) return -1;
+  if (!QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 20000)) return -2;
+  *output = QString::fromUtf8(client.readAll());
+  return client.exitCode();
+}
+
+TEST(StartUp, AnExecuteFromTheCallingProgramRunsTheHandOffAgain) {
+  ProgramUnderTest run;
+  run.WriteCallFile(run.CallLine());
+  run.Start();
+  ASSERT_TRUE(run.WaitForHandoff());
+  auto& main = run.program->WIMain();
+  ASSERT_EQ(main.lbPool->text(), "2231-07");
+
+  run.WriteCallFile(run.CallLine("/07/5120-03", "BATCH9.TXT"));
+  QString output;
+  EXPECT_EQ(SendExecute({"--service", run.program->service(), "--topic", "servercon1", "[Rcall]"}, &output), 0)
+      << output.toStdString();
+  EXPECT_EQ(main.lbCourt->text(), "07");
+  EXPECT_EQ(main.lbPool->text(), "5120-03");
+  EXPECT_EQ(main.lblStat->text(), "BATCH9 Ready");
+  EXPECT_EQ(run.program->workstation().state.ftpPath, "/07/5120-03");
+
+  // Another topic is refused and changes nothing.
+  run.WriteCallFile(run.CallLine("/09/1111-01", "BATCH3.TXT"));
+  EXPECT_EQ(SendExecute({"--service", run.program->service(), "--topic", "Other"}, &output), 1) << output.toStdString();
+  EXPECT_EQ(main.lbPool->text(), "5120-03");
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+TEST(StartUp, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
+  ProgramUnderTest run;  // no call file
+  run.operatorScript.expect("default error report", [](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || box->objectName() != "DefaultErrorReport" || !box->text().contains("WexaCall.txt")) return false;
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  run.Start();
+  auto& main = run.program->WIMain();
+  ASSERT_TRUE(run.WaitForHandoff());
+  EXPECT_EQ(run.operatorScript.pending(), 0u) << "the failed read of the call file was reported";
+  // Timer3 opened the toolbar before the hand-off failed, and the program still works.
+  EXPECT_TRUE(main.Panel5->isEnabled());
+  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  EXPECT_EQ(main.lblStat->text(), "Ready");
+  EXPECT_EQ(main.lbPage->text(), "0");
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+}  // namespace
+}  // namespace wexa::testing

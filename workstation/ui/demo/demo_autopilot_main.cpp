@@ -1,0 +1,109 @@
+// wexa-demo-autopilot: runs the demonstration batch through the real windows of WexaImage without
+// an operator, printing each step: waits for the hand-off, shows the zone dialog, scans the
+// feeder, gives the unreadable form its number, uploads, and leaves screenshots.
+//
+//   wexa-demo-autopilot PROGRAM_FOLDER SCREENSHOT_FOLDER NUMBER
+//
+// PROGRAM_FOLDER is set up as for WexaImage (zone settings, call file, feeder); NUMBER is the
+// system number given to the unreadable form. Exit status 0 when the upload completed and the
+// program closed.
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+#include "WIUnit1.h"
+#include "edNumUnit1.h"
+#include "mannumunit.h"
+#include "modal_responder.h"
+#include "ocretupUnit1.h"
+#include "wexa_program.h"
+
+namespace {
+
+void Say(const QString& text) {
+  std::printf("autopilot: %s\n", text.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+bool Screenshot(QWidget* window, const QString& file) {
+  const bool saved = window->grab().save(file);
+  Say(saved ? QStringLiteral("screenshot %1").arg(file) : QStringLiteral("could not save %1").arg(file));
+  return saved;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+  return QTest::qWaitFor(condition, seconds * 1000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 4) {
+    std::fputs("Usage: wexa-demo-autopilot PROGRAM_FOLDER SCREENSHOT_FOLDER NUMBER\n", stderr);
+    return 2;
+  }
+  const QString programFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const QString shots = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+  const QString number = QString::fromLocal8Bit(argv[3]);
+  QDir().mkpath(shots);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  wexa::ui::ModalResponder responder;
+  responder.onStep = [](const QString& step) { Say(step); };
+  wexa::ui::WexaProgram program({.programFile = (programFolder + "/WexaImage").toStdString(), .timings = {}});
+  program.Start();
+  auto& main = program.WIMain();
+  Say(QStringLiteral("started: main window \"%1\", zone dialog \"%2\", number dialogs \"%3\" and \"%4\"")
+          .arg(main.windowTitle(), program.frmOCRTest().windowTitle(),
+               program.frmEdNum().windowTitle(), program.frmManScan().windowTitle()));
+
+  // The hand-off runs 3000 ms after the window shows: call file, then the connection test.
+  if (!WaitFor([&] { return main.Panel5->isEnabled() && main.lblStat->text().endsWith(QStringLiteral(" Ready")); },
+               30)) {
+    Say(QStringLiteral("the hand-off did not complete; status: %1").arg(main.lblStat->text()));
+    return 1;
+  }
+  Say(QStringLiteral("hand-off done: court %1, pool %2, status \"%3\"")
+          .arg(main.lbCourt->text(), main.lbPool->text(), main.lblStat->text()));
+
+  responder.expect(QStringLiteral("zone dialog"), [&](QWidget* modal) {
+    if (modal != &program.frmOCRTest()) return false;
+    QTest::qWait(200);
+    Screenshot(modal, shots + "/zone-dialog.png");
+    program.frmOCRTest().reject();
+    return true;
+  });
+  Say(QStringLiteral("Tools > OCR Setup"));
+  main.OCRTest1->trigger();
+
+  Say(QStringLiteral("pressing \"Scan forms\""));
+  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  QStringList listed;
+  for (int i = 0; i < main.FBox->count(); ++i) listed << main.FBox->item(i)->text().trimmed();
+  Say(QStringLiteral("scanned %1 pages: %2").arg(main.lbPage->text(), listed.join(QStringLiteral(", "))));
+
+  const auto errorPages = main.FBox->findItems(QStringLiteral("ERR"), Qt::MatchContains);
+  if (!errorPages.isEmpty()) {
+    Say(QStringLiteral("Assign Number on \"%1\": %2").arg(errorPages.first()->text().trimmed(), number));
+    main.FBox->setCurrentItem(errorPages.first());
+    responder.typeNumber(number);
+    main.Edit1->trigger();
+  }
+  QTest::qWait(300);
+  Screenshot(&main, shots + "/main-window.png");
+
+  Say(QStringLiteral("pressing \"Save forms to system\""));
+  responder.answerBox(QStringLiteral("Transfer Completed"));
+  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  const bool closed = WaitFor([&] { return !main.isVisible(); }, 30);
+  Say(closed ? QStringLiteral("upload finished; the program closed") : QStringLiteral("the program did not close"));
+  for (const auto& box : responder.boxes()) Say(QStringLiteral("message seen: %1").arg(box));
+  return closed && responder.unexpected().isEmpty() && responder.pending() == 0 ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+#include "modal_responder.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "number_dialog_window.h"
+
+namespace wexa::ui {
+
+QString DescribeModal(QWidget* modal) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->text();
+  return QStringLiteral("[%1] %2").arg(modal->objectName(), modal->windowTitle());
+}
+
+ModalResponder::ModalResponder(QObject* parent) : QObject(parent) {
+  timer_.setInterval(20);
+  connect(&timer_, &QTimer::timeout, this, &ModalResponder::poll);
+  timer_.start();
+}
+
+void ModalResponder::expect(const QString& description, Handler handler) {
+  expected_.push_back({description, std::move(handler)});
+}
+
+void ModalResponder::answerBox(const QString& text, QMessageBox::StandardButton button) {
+  expect(QStringLiteral("box \"%1\"").arg(text), [text, button](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || !box->text().contains(text) || !box->button(button)) return false;
+    box->button(button)->click();
+    return true;
+  });
+}
+
+void ModalResponder::typeNumber(const QString& number) {
+  expect(QStringLiteral("number dialog, typing %1").arg(number), [number](QWidget* modal) {
+    auto* dialog = qobject_cast<NumberDialogWindow*>(modal);
+    if (!dialog) return false;
+    dialog->edNum->setText(number);
+    dialog->Button1->click();
+    return true;
+  });
+}
+
+void ModalResponder::chooseFolder(const QString& folder) {
+  expect(QStringLiteral("folder browser, choosing %1").arg(folder), [folder](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return false;
+    dialog->setDirectory(folder);
+    dialog->selectFile(folder);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    return true;
+  });
+}
+
+void ModalResponder::poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible() || modal == lastAnswered_) return;
+  // A dialog whose handler is still at work (and has opened a box of its own) is not new.
+  if (std::find(handling_.begin(), handling_.end(), modal) != handling_.end()) return;
+  // Each showing is answered once; boxes are made anew each time, often at the same address, and the
+  // number and zone dialogs are shown again and again, so a showing ends when its dialog finishes.
+  lastAnswered_ = modal;
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    connect(dialog, &QDialog::finished, this, [this] { lastAnswered_ = nullptr; }, Qt::SingleShotConnection);
+    connect(dialog, &QObject::destroyed, this, [this] { lastAnswered_ = nullptr; }, Qt::SingleShotConnection);
+  }
+  const QString seen = DescribeModal(modal);
+  if (qobject_cast<QMessageBox*>(modal)) boxes_ << seen;
+  if (!expected_.empty()) {
+    // Taken off the queue first: a handler may open further dialogs, answered by later entries
+    // while it still runs.
+    Expected next = std::move(expected_.front());
+    expected_.pop_front();
+    handling_.push_back(modal);
+    const bool handled = next.handler(modal);
+    handling_.pop_back();
+    if (handled) {
+      if (onStep) onStep(QStringLiteral("answered %1").arg(next.description));
+      return;
+    }
+    expected_.push_front(std::move(next));
+  }
+  unexpected_ << seen;
+  if (onStep) onStep(QStringLiteral("unexpected dialog: %1").arg(seen));
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+}
+
+}  // namespace wexa::ui

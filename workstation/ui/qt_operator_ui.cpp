@@ -1,0 +1,129 @@
+#include "qt_operator_ui.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "WIUnit1.h"
+#include "edNumUnit1.h"
+#include "mannumunit.h"
+#include "ocretupUnit1.h"
+
+namespace wexa::ui {
+
+namespace {
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+QMessageBox::StandardButton AskBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
+                                   QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, QApplication::applicationName(), Text(text), buttons, parent);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+}  // namespace
+
+void QtOperatorUi::attach(TWIMain* main, TfrmOCRTest* zoneDialog, TfrmEdNum* edNum, TfrmManScan* manScan) {
+  main_ = main;
+  zoneDialog_ = zoneDialog;
+  edNum_ = edNum;
+  manScan_ = manScan;
+}
+
+QWidget* QtOperatorUi::boxParent() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return main_;
+}
+
+void QtOperatorUi::ShowMessage(const std::string& text) {
+  if (main_) main_->Refresh();
+  AskBox(boxParent(), QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
+
+Answer QtOperatorUi::AskYesNo(const std::string& text) {
+  if (main_) main_->Refresh();
+  switch (AskBox(boxParent(), QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Closed;
+  }
+}
+
+Answer QtOperatorUi::AskOkCancel(const std::string& text) {
+  if (main_) main_->Refresh();
+  switch (AskBox(boxParent(), QMessageBox::Information, text, QMessageBox::Ok | QMessageBox::Cancel)) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return Answer::Closed;
+  }
+}
+
+void QtOperatorUi::SetStatusText(const std::string& text) {
+  if (main_) main_->lblStat->setText(Text(text));
+}
+
+void QtOperatorUi::SetStatusVisible(bool visible) {
+  if (main_) main_->lblStat->setVisible(visible);
+}
+
+void QtOperatorUi::ProcessMessages() {
+  if (main_) main_->Refresh();
+  QApplication::processEvents();
+}
+
+void QtOperatorUi::Pause(int milliseconds) {
+  if (main_) main_->Refresh();
+  // The window repaints meanwhile, but the operator's input waits until the pause is over.
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(milliseconds * pauseScale_), &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtOperatorUi::Focus(std::string_view control) {
+  const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
+  for (QWidget* window : std::initializer_list<QWidget*>{QApplication::activeModalWidget(), zoneDialog_, edNum_,
+                                                          manScan_, main_}) {
+    if (!window || !window->isVisible()) continue;
+    if (auto* widget = window->findChild<QWidget*>(name)) {
+      widget->setFocus();
+      return;
+    }
+  }
+}
+
+void QtOperatorUi::BringToFront(Window window) {
+  QWidget* widget = window == Window::ZoneDialog ? static_cast<QWidget*>(zoneDialog_) : main_;
+  if (!widget || !widget->isVisible()) return;
+  widget->raise();
+  widget->activateWindow();
+}
+
+void QtOperatorUi::RestoreMainWindow() {
+  if (main_ && main_->isMinimized()) main_->showNormal();
+}
+
+void QtOperatorUi::CloseMainWindow() {
+  if (main_) main_->RequestClose();
+}
+
+NumberDialogResult QtOperatorUi::ShowAssignNumber(const std::string& lxPool, const std::string& edNum) {
+  return edNum_->Run(Text(lxPool), Text(edNum));
+}
+
+NumberDialogResult QtOperatorUi::ShowEnterNumber(const std::string& lxPool) { return manScan_->Run(Text(lxPool)); }
+
+std::optional<BrowsedFolder> QtOperatorUi::BrowseForFolder(const std::filesystem::path& start) {
+  QFileDialog dialog(boxParent(), QStringLiteral("Check for Backup Files"));
+  dialog.setObjectName(QStringLiteral("BBedit"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  const QFileInfo startInfo(QString::fromStdString(start.string()));
+  dialog.setDirectory(startInfo.exists() ? startInfo.absoluteFilePath() : startInfo.absolutePath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QFileInfo chosen(dialog.selectedFiles().first());
+  return BrowsedFolder{chosen.absoluteFilePath().toStdString(), chosen.fileName().toStdString()};
+}
+
+}  // namespace wexa::ui

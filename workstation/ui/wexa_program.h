@@ -1,0 +1,85 @@
+#pragma once
+// The program `WexaImage` put together: the adapters behind the core's seams, the workstation,
+// the four windows, the execute channel and the image clipboard's mirror on the desktop clipboard.
+//
+// Start-up order: the application title "WexaImage"; the main window `TWIMain`; the zone dialog
+// `TfrmOCRTest` (its creation loads the zone table into the main window's selector, so the main
+// window comes first); the number dialogs `TfrmEdNum` and `TfrmManScan`; the main window shows.
+// The dialogs live as long as the program.
+
+#include <QPointer>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+#include "adapters/image_clipboard.h"
+#include "adapters/page_imaging_control.h"
+#include "adapters/scanned_page_tray.h"
+#include "core/workstation.h"
+#include "lumo_viewer.h"
+#include "qt_operator_ui.h"
+#include "window_context.h"
+
+namespace wexa::ui {
+
+class ExecuteServer;
+class TWIMain;
+class TfrmOCRTest;
+class TfrmEdNum;
+class TfrmManScan;
+class CountingFtpClient;
+
+struct ProgramOptions {
+  std::filesystem::path programFile;  // its folder is the program folder; its name the execute service
+  Timings timings;
+};
+
+class WexaProgram {
+ public:
+  explicit WexaProgram(const ProgramOptions& options);
+  ~WexaProgram();
+  WexaProgram(const WexaProgram&) = delete;
+  WexaProgram& operator=(const WexaProgram&) = delete;
+
+  // Creates the windows in order, starts the execute channel and shows the main window.
+  void Start();
+
+  Workstation& workstation() { return *ws_; }
+  TWIMain& WIMain() { return *main_; }
+  TfrmOCRTest& frmOCRTest() { return *zoneDialog_; }
+  TfrmEdNum& frmEdNum() { return *edNum_; }
+  TfrmManScan& frmManScan() { return *manScan_; }
+  const QString& service() const { return service_; }
+  // Null when the channel could not be opened (the operator was told why).
+  ExecuteServer* executeServer() { return server_.get(); }
+  bool busy() const { return context_->guard.busy(); }
+
+ private:
+  void RefreshWindows();
+  void ExecuteHandoff();
+  void ReportExecuteError(const QString& text);
+
+  std::filesystem::path programFolder_;
+  QString service_;
+  Timings timings_;
+  adapters::ScannedPageTray tray_;
+  adapters::ImageClipboard clipboard_;
+  std::unique_ptr<ScanningControl> scanner_;
+  adapters::PageImagingControl imaging_;
+  std::unique_ptr<CountingFtpClient> ftp_;
+  QtOperatorUi operator_;
+  QString deviceProblem_;
+  QPointer<LumoViewer> PDFV_;          // owned by the main window once it exists
+  QPointer<LumoViewer> lumoClipView_;  // owned by the zone dialog once it exists
+  std::unique_ptr<Workstation> ws_;
+  std::unique_ptr<WindowContext> context_;
+  std::unique_ptr<TWIMain> main_;
+  std::unique_ptr<TfrmOCRTest> zoneDialog_;
+  std::unique_ptr<TfrmEdNum> edNum_;
+  std::unique_ptr<TfrmManScan> manScan_;
+  std::unique_ptr<ExecuteServer> server_;
+  bool executeRefusedBusy_ = false;
+};
+
+}  // namespace wexa::ui
