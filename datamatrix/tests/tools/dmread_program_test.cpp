@@ -159,10 +159,15 @@ TEST_F(DmreadProgram, ReadsFilesTheEncodersWrote) {
     std::string program;
     std::vector<std::string> arguments;
     int margin;  // pixels before the symbol; 4 pixels a module
+    unsigned pass = 1;
   } cases[] = {
       {"zint.png", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "-d", text}, 12},
       {"zint.bmp", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "-d", text}, 12},
       {"zint.tif", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "-d", text}, 12},
+      // Transparent ground, light-on-dark, and a 4-bit colour palette.
+      {"clear.png", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "--nobackground", "-d", text}, 12},
+      {"reversed.png", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "--reverse", "-d", text}, 12, 2},
+      {"colours.tif", "zint", {"-b", "71", "--vers=6", "--scale=2", "--whitesp=3", "--vwhitesp=3", "--fg=203060", "--bg=F0E8D0", "-d", text}, 12},
       {"dmtx.png", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
       {"dmtx.jpg", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
       {"dmtx.bmp", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
@@ -186,7 +191,7 @@ TEST_F(DmreadProgram, ReadsFilesTheEncodersWrote) {
   ASSERT_EQ(lines.size(), std::size(cases)) << run.out << run.err;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int m = cases[i].margin, last = m + 20 * 4 - 1;
-    expectSymbol(lines[i], text, PlacedSymbol{{{{m, m}, {last, m}, {last, last}, {m, last}}}, 20, 20});
+    expectSymbol(lines[i], text, PlacedSymbol{{{{m, m}, {last, m}, {last, last}, {m, last}}}, 20, 20}, cases[i].pass);
   }
 }
 
