@@ -21,9 +21,9 @@ struct Run {
 // inclusive, in column order, followed by the sentinel run (both ends lastColumn + 2) that closes
 // every row list. A run still open at lastColumn ends there.
 //
-// Pages are mostly white and symbols mostly solid, so once a byte boundary is reached the
-// extractor skips whole bytes that cannot hold a run border (all light outside a run, all dark
-// inside one) and tests single bits only where a border can be.
+// Pages are mostly white and symbols mostly solid, so the extractor never walks pixel by pixel:
+// it reads the row 64 pixels at a time and visits only the run borders in each word, so whole
+// stretches that are all light outside a run, or all dark inside one, cost one load.
 void ExtractRowRuns(const BitPlane& plane, std::uint32_t y, std::uint32_t firstColumn,
                     std::uint32_t lastColumn, std::vector<Run>& runs);
 
