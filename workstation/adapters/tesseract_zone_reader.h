@@ -55,10 +55,7 @@ class TesseractZoneReader {
   std::string startedLanguage_;
 };
 
-// Tesseract's OpenMP loops ask for more threads than this workstation has cores, and the
-// waiting threads then cost three to ten times the recognition itself. OpenMP takes its
-// thread limit from the environment when it loads, so the limit has to be in place before
-// the program starts: true when OMP_THREAD_LIMIT is 1.
+// True when OpenMP runs Tesseract on one thread (see restartWithOcrThreadLimit()).
 bool ocrThreadsLimited();
 
 }  // namespace wexa::adapters

@@ -1,0 +1,137 @@
+// One scanned page through the workstation's pipeline — import, zone recognition, TIFF, PDF,
+// discard — on a 300-dpi A4 bilevel form, each step alone and all together. A scanner of 100
+// pages a minute leaves 600 ms a page; the pipeline must stay within 60 ms on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "adapters/image_clipboard.h"
+#include "adapters/ocr_thread_limit.h"
+#include "adapters/page_imaging_control.h"
+#include "adapters/scanned_page_tray.h"
+#include "form_page_drawing.h"
+
+namespace {
+
+using namespace wexa::adapters;
+
+constexpr const char* kCharacters = "0,1,2,3,4,5,6,7,8,9,A,B,-";
+
+// The test form with its fields filled in by hand-sized print: about the ink of a filled
+// court form, so the file writers see a realistic amount of detail.
+BilevelPage filledForm() {
+  auto page = wexa::testing::drawFormPage("05 2231-07 12345 1");
+  for (int field = 0; field < 12; ++field)
+    wexa::testing::drawText(page, 720, 500 + field * 220 + 75, "Lorem ipsum dolor sit amet 1234567890 consectetur", 50);
+  for (int line = 0; line < 20; ++line)
+    wexa::testing::drawText(page, 200, 3150 + line * 15, std::string(90, line % 2 ? 'x' : '-'), 14);
+  return page;
+}
+
+struct Pipeline {
+  BilevelPage page = filledForm();
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "wexa-page-bench";
+  ScannedPageTray tray;
+  ImageClipboard clipboard;
+  PageImagingControl imaging{tray, clipboard};
+
+  Pipeline() {
+    std::filesystem::create_directories(folder);
+    const auto& z = wexa::testing::kFormIdentifierZone;
+    imaging.SetRecognitionZone(z.left, z.top, z.width, z.height);
+  }
+  ~Pipeline() { std::filesystem::remove_all(folder); }
+
+  int import() { return imaging.ImportScannedPage(tray.put(page)); }
+  void recognise() {
+    imaging.PrepareRecognition();
+    const auto text = imaging.RecognizeZone(2, folder / "OCR", kCharacters);
+    if (text != "05 2231-07 12345 1") throw std::runtime_error("misread: " + text);
+    benchmark::DoNotOptimize(imaging.RecognitionConfidence(5));
+  }
+  void tiff(int id) { imaging.SaveImageAsTiff(id, folder / "page.tif", 4); }
+  void pdf(int id) { imaging.SaveImageAsPdf(id, folder / "page.pdf", 0, 0, "WexaImage", "Brantmoor LLC"); }
+};
+
+Pipeline& pipeline() {
+  static Pipeline shared;
+  return shared;
+}
+
+void BM_Import(benchmark::State& state) {
+  auto& p = pipeline();
+  for (auto _ : state) {
+    const int id = p.import();
+    state.PauseTiming();
+    p.imaging.DiscardImage(id);
+    state.ResumeTiming();
+  }
+}
+
+void BM_RecogniseZone(benchmark::State& state) {
+  auto& p = pipeline();
+  const int id = p.import();
+  p.recognise();  // the engine loads once per program, not per page
+  for (auto _ : state) p.recognise();
+  p.imaging.DiscardImage(id);
+}
+
+void BM_SaveTiffGroup4(benchmark::State& state) {
+  auto& p = pipeline();
+  const int id = p.import();
+  for (auto _ : state) p.tiff(id);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(p.folder / "page.tif"));
+  p.imaging.DiscardImage(id);
+}
+
+void BM_SavePdfGroup4(benchmark::State& state) {
+  auto& p = pipeline();
+  const int id = p.import();
+  for (auto _ : state) p.pdf(id);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(p.folder / "page.pdf"));
+  p.imaging.DiscardImage(id);
+}
+
+void BM_Discard(benchmark::State& state) {
+  auto& p = pipeline();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int id = p.import();
+    state.ResumeTiming();
+    p.imaging.DiscardImage(id);
+  }
+}
+
+void BM_WholePage(benchmark::State& state) {
+  auto& p = pipeline();
+  const int warmUp = p.import();
+  p.recognise();
+  p.imaging.DiscardImage(warmUp);
+  for (auto _ : state) {
+    const int id = p.import();
+    p.recognise();
+    p.tiff(id);
+    p.pdf(id);
+    p.imaging.DiscardImage(id);
+  }
+  state.counters["omp_thread_limit_1"] = ocrThreadsLimited() ? 1 : 0;
+}
+
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecogniseZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTiffGroup4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePdfGroup4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Discard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  restartWithOcrThreadLimit(argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
