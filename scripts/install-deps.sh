@@ -21,6 +21,8 @@ packages=(
   xvfb xauth
   # test peers and inspection tools
   python3 python3-pyftpdlib poppler-utils heaptrack
+  # forms drawn at test time in a real outline font (adapter tests, page benchmark)
+  libfreetype-dev fonts-dejavu-core
 )
 i386_packages=(wine32:i386)
 
