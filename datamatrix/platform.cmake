@@ -14,8 +14,10 @@ endif()
 #  - the bitmap-handle image exports call GDI (gdi32) and take the screen context from user32.
 set(dm_module_definition ${CMAKE_CURRENT_SOURCE_DIR}/api/lumobar.dmreader.def)
 target_sources(lumobar.dmreader PRIVATE ${dm_module_definition})
+# --disable-stdcall-fixup turns a function compiled with the wrong convention into a link error
+# instead of a warning and a silently mismatched export.
 target_link_options(lumobar.dmreader PRIVATE
-  -Wl,--kill-at -static-libgcc -static-libstdc++ -static)
+  -Wl,--kill-at -Wl,--disable-stdcall-fixup -static-libgcc -static-libstdc++ -static)
 target_link_libraries(lumobar.dmreader PRIVATE gdi32 user32)
 target_link_libraries(dmreader_core PUBLIC gdi32 user32)
 

@@ -107,8 +107,10 @@ else
   }
   trap cleanup_wine EXIT
 
-  "$wineserver" -p
-  if ! "$wine" wineboot -i >/dev/null 2>&1; then
+  # The prefix's background services start here and keep the descriptors they inherit open
+  # until the server ends: give them /dev/null, never this script's output.
+  "$wineserver" -p </dev/null >/dev/null 2>&1
+  if ! "$wine" wineboot -i </dev/null >/dev/null 2>&1; then
     fail "wine prefix set-up"
   fi
 
