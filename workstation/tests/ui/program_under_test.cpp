@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 
 #include "WIUnit1.h"
@@ -49,6 +50,8 @@ ProgramUnderTest::ProgramUnderTest() : remoteFolder(server.home() / "05" / "2231
   std::filesystem::create_directories(folder.path() / "feeder");
   folder.Write("WexaImage.Ini", ZoneSettings(server.port()));
   QApplication::setQuitOnLastWindowClosed(false);
+  // The operator's steps go to the test's log, to show where a failed road went.
+  operatorScript.onStep = [](const QString& step) { std::fprintf(stderr, "operator: %s\n", step.toUtf8().constData()); };
 }
 
 ProgramUnderTest::~ProgramUnderTest() {

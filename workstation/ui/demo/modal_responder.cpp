@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "number_dialog_window.h"
@@ -51,8 +52,10 @@ void ModalResponder::chooseFolder(const QString& folder) {
   expect(QStringLiteral("folder browser, choosing %1").arg(folder), [folder](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return false;
-    dialog->setDirectory(folder);
-    dialog->selectFile(folder);
+    // Typed into the name field, as an operator may: the folder list fills in the background.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) return false;
+    name->setText(folder);
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     return true;
   });
@@ -70,6 +73,14 @@ void ModalResponder::poll() {
     connect(dialog, &QDialog::finished, this, [this] { lastAnswered_ = nullptr; }, Qt::SingleShotConnection);
     connect(dialog, &QObject::destroyed, this, [this] { lastAnswered_ = nullptr; }, Qt::SingleShotConnection);
   }
+  // Answered from a timer of its own: Qt does not fire a timer again while its slot runs, and a
+  // handler may open dialogs that this poll has to answer meanwhile.
+  QTimer::singleShot(0, this, [this, dialog = QPointer<QWidget>(modal)] {
+    if (dialog && dialog->isVisible()) answer(dialog);
+  });
+}
+
+void ModalResponder::answer(QWidget* modal) {
   const QString seen = DescribeModal(modal);
   if (qobject_cast<QMessageBox*>(modal)) boxes_ << seen;
   if (!expected_.empty()) {

@@ -46,6 +46,7 @@ class ModalResponder : public QObject {
 
  private:
   void poll();
+  void answer(QWidget* modal);
 
   struct Expected {
     QString description;

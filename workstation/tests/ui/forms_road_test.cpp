@@ -1,0 +1,143 @@
+// The road of a batch through the real windows: scan from the toolbar with the folder feeder,
+// renumber and delete through the page list's pop-up menu, upload to a real FTP server until the
+// program closes; and backup recovery through the folder browser.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <fstream>
+#include <sstream>
+
+#include "WIUnit1.h"
+#include "lumo_viewer.h"
+#include "program_under_test.h"
+
+namespace wexa::testing {
+namespace {
+
+using Files = std::vector<std::string>;
+
+// Right-clicks the page list's entry and picks `action` from the pop-up menu that opens.
+void PickFromPopUp(ui::TWIMain& main, const QString& entry, QAction* action) {
+  const auto items = main.FBox->findItems(entry, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1) << entry.toStdString();
+  main.FBox->setCurrentItem(items.first());
+  const QPoint at = main.FBox->visualItemRect(items.first()).center();
+  QTest::mouseClick(main.FBox->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, main.FBox->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(main.FBox->viewport(), &menuEvent);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.PopupMenu1->isVisible(); }, 2000));
+  QTest::mouseClick(main.PopupMenu1, Qt::LeftButton, {}, main.PopupMenu1->actionGeometry(action).center());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
+  ProgramUnderTest run;
+  run.WriteCallFile(run.CallLine());
+  run.LoadFeeder({"05 2231-07 12345 1", "", "05 2231-07 678 1"});
+  run.Start();
+  ASSERT_TRUE(run.WaitForHandoff());
+  auto& main = run.program->WIMain();
+
+  // A click on "Save forms to system" while the scan runs is not taken.
+  QTimer::singleShot(0, &main, [&] { QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton); });
+  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  EXPECT_EQ(run.operatorScript.boxes(), QStringList{}) << "nothing but the scan ran";
+  const QStringList scanned = {"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 ERR0001 1",
+                               "05 2231-07 ERR0001 2", "05 2231-07 678 1", "05 2231-07 678 2"};
+  ASSERT_EQ(run.Listed(), scanned);
+  EXPECT_EQ(main.lbPage->text(), "6");
+  EXPECT_EQ(main.lblStat->text(), "Ready");
+  EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 6u);
+  EXPECT_EQ(run.ScanFolderFiles(".tif").size(), 6u);
+  EXPECT_FALSE(main.PDFV->picture().isNull()) << "the last page scanned is shown";
+
+  // The upload refuses while an error name remains.
+  run.operatorScript.answerBox("You need to fix errors first.");
+  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.RemoteFiles(), Files{});
+
+  // Assign Number on the error form's second page renames both pages; "0" is refused first.
+  run.operatorScript.typeNumber("0");
+  run.operatorScript.answerBox("System number cannot be 0.");
+  run.operatorScript.typeNumber("4711");
+  PickFromPopUp(main, " 05 2231-07 ERR0001 2", main.Edit1);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 4711 1",
+                                       "05 2231-07 4711 2", "05 2231-07 678 1", "05 2231-07 678 2"}));
+  EXPECT_TRUE(std::filesystem::exists(run.folder.path() / "scan" / "05 2231-07 4711 1.tif"));
+  EXPECT_FALSE(std::filesystem::exists(run.folder.path() / "scan" / "05 2231-07 ERR0001 2.pdf"));
+
+  // Delete removes both pages' PDFs and entries after the question; the TIFFs stay for now.
+  run.operatorScript.answerBox("Are you sure you want to delete 05 2231-07 678 1?", QMessageBox::Yes);
+  PickFromPopUp(main, " 05 2231-07 678 1", main.Delete1);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 4711 1",
+                                       "05 2231-07 4711 2"}));
+  EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 4u);
+  EXPECT_EQ(run.ScanFolderFiles(".tif").size(), 6u);
+
+  // The upload sends every PDF and the batch text file, then the program closes and the scan
+  // folder is emptied.
+  QList<int> progress;
+  QObject::connect(main.pbUpload, &QProgressBar::valueChanged, [&](int value) { progress << value; });
+  run.operatorScript.answerBox("Transfer Completed");
+  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 10000));
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.RemoteFiles(), Files({"05 2231-07 12345 1.pdf", "05 2231-07 12345 2.pdf", "05 2231-07 4711 1.pdf",
+                                      "05 2231-07 4711 2.pdf", "BATCH7.txt"}));
+  EXPECT_EQ(ReadFile(run.remoteFolder / "BATCH7.txt"),
+            "05 2231-07 12345 1\r\n05 2231-07 12345 2\r\n05 2231-07 4711 1\r\n05 2231-07 4711 2\r\n");
+  EXPECT_EQ(progress.last(), 8) << "four PDFs and four stores of the growing text file";
+  EXPECT_EQ(main.pbUpload->maximum(), 8);
+  EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files{});
+  EXPECT_EQ(run.ScanFolderFiles(".tif"), Files{});
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+TEST(FormsRoad, BackupRecoveryThroughTheFolderBrowser) {
+  ProgramUnderTest run;
+  run.WriteCallFile(run.CallLine());
+  const auto backup = run.folder.path() / "Backup" / "BATCH5";
+  run.WritePagePdf(backup / "07 5120-03 900 1.pdf");
+  run.WritePagePdf(backup / "07 5120-03 900 2.pdf");
+  run.folder.Write("Backup/BATCH5/Wexa.ini",
+                   "[FTP]\r\nSERVER=ftp.example.org\r\nUserName=clerk\r\nPassword=pw\r\nFTPPATH=/07/5120-03\r\n");
+  run.Start();
+  ASSERT_TRUE(run.WaitForHandoff());
+  auto& main = run.program->WIMain();
+
+  run.operatorScript.chooseFolder(QString::fromStdString(backup.string()));
+  QTest::mouseClick(main.LMDSpeedButton4, Qt::LeftButton);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  QStringList listed = run.Listed();
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({"07 5120-03 900 1", "07 5120-03 900 2"}));
+  EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files({"07 5120-03 900 1.pdf", "07 5120-03 900 2.pdf"}));
+  const auto& state = run.program->workstation().state;
+  EXPECT_EQ(state.server, "ftp.example.org");
+  EXPECT_EQ(state.ftpPath, "/07/5120-03");
+  EXPECT_EQ(state.textFileName, "BATCH5");
+  EXPECT_EQ(main.lbCourt->text(), "07");
+  EXPECT_EQ(main.lbPool->text(), "5120-03");
+  EXPECT_EQ(main.lblStat->text(), "Ready");
+  EXPECT_TRUE(main.PDFV->picture().isNull()) << "the viewer is cleared, releasing the file";
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+}  // namespace
+}  // namespace wexa::testing
