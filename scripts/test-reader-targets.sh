@@ -97,7 +97,8 @@ elif [ ! -x "$wine" ]; then
   fail "wine not found (package wine32:i386)"
 else
   # A throw-away 32-bit prefix, one persistent server so that each program starts quickly, and no
-  # Mono/Gecko set-up prompts.
+  # Mono/Gecko set-up prompts. Headless: no display, whatever the calling shell has.
+  unset DISPLAY WAYLAND_DISPLAY
   export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX=$(mktemp -d -t wexa-wine.XXXXXX)
   export WINEPREFIX
