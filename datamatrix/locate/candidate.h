@@ -19,11 +19,6 @@ struct Candidate {
   // A pixel of the group's top row on its outer boundary; the boundary trace starts here.
   std::uint32_t startColumn = 0;
   std::uint32_t startRow = 0;
-  // Empty until traced, and left empty when tracing ran out of memory.
-  EdgeProfile leftProfile;    // per box row, the smallest boundary column
-  EdgeProfile topProfile;     // per box column, the smallest boundary row
-  EdgeProfile rightProfile;   // per box row, the largest boundary column
-  EdgeProfile bottomProfile;  // per box column, the largest boundary row
   // Dark pixel count while the group grows.
   double area = 0.0;
   // area / box area, set when the group is complete.
@@ -33,6 +28,12 @@ struct Candidate {
   // it. The group is complete when its last previous-row run has no continuation.
   std::uint32_t previousRowRuns = 0;
   std::uint32_t currentRowRuns = 0;
+  // Kept last: the row merging touches only the fields above, which then share a cache line.
+  // Empty until traced, and left empty when tracing ran out of memory.
+  EdgeProfile leftProfile;    // per box row, the smallest boundary column
+  EdgeProfile topProfile;     // per box column, the smallest boundary row
+  EdgeProfile rightProfile;   // per box row, the largest boundary column
+  EdgeProfile bottomProfile;  // per box column, the largest boundary row
 
   std::uint32_t width() const { return right - left + 1; }
   std::uint32_t height() const { return bottom - top + 1; }

@@ -93,7 +93,7 @@ std::uint16_t CandidateSearch::MergeRow(const BitPlane& plane, std::uint32_t y) 
       } else if (!rTouchesNext) {
         // q bridges r and the next previous run: their groups become one.
         Candidate* other = previous_[i + 1].candidate;
-        if (r.candidate != other) MergeInto(r.candidate, other);
+        if (r.candidate != other) MergeInto(r.candidate, other, i, j);
         ++i;
       } else {
         // r continues further right; q lies within r's reach on the right.
@@ -105,10 +105,12 @@ std::uint16_t CandidateSearch::MergeRow(const BitPlane& plane, std::uint32_t y) 
 
   // The current list becomes the previous one.
   for (const Run& run : current_) {
-    if (run.candidate != nullptr) run.candidate->previousRowRuns = run.candidate->currentRowRuns;
-  }
-  for (const Run& run : current_) {
-    if (run.candidate != nullptr) run.candidate->currentRowRuns = 0;
+    Candidate* candidate = run.candidate;
+    // Later runs of the same group find the count already moved.
+    if (candidate != nullptr && candidate->currentRowRuns != 0) {
+      candidate->previousRowRuns = candidate->currentRowRuns;
+      candidate->currentRowRuns = 0;
+    }
   }
   return kOk;
 }
@@ -121,7 +123,8 @@ void CandidateSearch::Join(Run& q, Candidate* candidate, bool widenRight) {
   ++candidate->currentRowRuns;
 }
 
-void CandidateSearch::MergeInto(Candidate* from, Candidate* into) {
+void CandidateSearch::MergeInto(Candidate* from, Candidate* into, std::size_t previousFrom,
+                                std::size_t currentUpTo) {
   into->left = std::min(into->left, from->left);
   into->right = std::max(into->right, from->right);
   // The group's start pixel stays on its top row, where the boundary trace must begin.
@@ -133,11 +136,13 @@ void CandidateSearch::MergeInto(Candidate* from, Candidate* into) {
   into->area += from->area;
   into->previousRowRuns += from->previousRowRuns;
   into->currentRowRuns += from->currentRowRuns;
-  for (Run& run : previous_) {
-    if (run.candidate == from) run.candidate = into;
+  // Previous-row runs already walked are never read again, and current-row runs from q on have
+  // no group yet; only the rest can refer to `from`.
+  for (std::size_t i = previousFrom; i < previous_.size(); ++i) {
+    if (previous_[i].candidate == from) previous_[i].candidate = into;
   }
-  for (Run& run : current_) {
-    if (run.candidate == from) run.candidate = into;
+  for (std::size_t j = 0; j < currentUpTo; ++j) {
+    if (current_[j].candidate == from) current_[j].candidate = into;
   }
   pool_.Give(from);
 }

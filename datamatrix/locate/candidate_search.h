@@ -41,7 +41,9 @@ class CandidateSearch {
  private:
   std::uint16_t MergeRow(const BitPlane& plane, std::uint32_t y);
   void Join(Run& q, Candidate* candidate, bool widenRight);
-  void MergeInto(Candidate* from, Candidate* into);
+  // Merges the group `from` into `into` while the previous-row walk stands at previousFrom and
+  // the current-row walk at currentUpTo.
+  void MergeInto(Candidate* from, Candidate* into, std::size_t previousFrom, std::size_t currentUpTo);
   void Complete(const BitPlane& plane, Candidate* candidate, std::uint32_t y);
 
   CandidateLimits limits_;

@@ -13,15 +13,18 @@ double Value(const std::vector<std::uint32_t>& profile, int k) {
   return static_cast<double>(profile[static_cast<std::size_t>(k)]);
 }
 
-// Euclidean distance from (px, py) to the segment (ax, ay)-(bx, by).
-double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
+// Squared Euclidean distance from (px, py) to the segment (ax, ay)-(bx, by): to the foot of the
+// perpendicular when it falls on the segment, otherwise to the nearer end.
+double SquaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax;
   const double dy = by - ay;
   const double lengthSquared = dx * dx + dy * dy;
   double t = lengthSquared > 0 ? ((px - ax) * dx + (py - ay) * dy) / lengthSquared : 0.0;
   if (t < 0) t = 0;
   if (t > 1) t = 1;
-  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+  const double ex = px - (ax + t * dx);
+  const double ey = py - (ay + t * dy);
+  return ex * ex + ey * ey;
 }
 
 }  // namespace
@@ -46,14 +49,14 @@ std::vector<int> SplitIntoStraightPieces(const std::vector<std::uint32_t>& profi
       int farthest = -1;
       double farthestDistance = -1.0;
       for (int k = a + 1; k < b; ++k) {
-        const double distance =
-            DistanceToSegment(k, Value(profile, k), a, Value(profile, a), b, Value(profile, b));
+        const double distance = SquaredDistanceToSegment(k, Value(profile, k), a, Value(profile, a),
+                                                         b, Value(profile, b));
         if (distance > farthestDistance) {
           farthestDistance = distance;
           farthest = k;
         }
       }
-      if (farthestDistance > kSplitDistance) {
+      if (farthestDistance > kSplitDistance * kSplitDistance) {
         isVertex[static_cast<std::size_t>(farthest)] = 1;
         split = true;
       }
