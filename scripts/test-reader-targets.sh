@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the DataMatrix reader library and its tests for the two 32-bit targets it ships on and
 # runs them there:
-#   1. i386 Linux (build/i386, gcc -m32): every reader test program, through ctest;
+#   1. i386 Linux (build/i386, gcc -m32): every reader test program, through ctest, and the
+#      shared library's exported symbols;
 #   2. 32-bit Windows (build/mingw, mingw-w64 i686 -posix): lumobar.dmreader.dll, checked for its
 #      export table and its imports, then every reader test program as a .exe under wine.
 # Expects the packages of scripts/install-deps.sh. Ends non-zero when any step fails; later steps
@@ -38,6 +39,18 @@ if [ "$i386_built" = 1 ]; then
   # Passing tests are left out of the listing; failures keep their output.
   ctest --test-dir build/i386 --output-on-failure -j "$jobs" |
     grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' || fail "i386 tests"
+fi
+
+# Hidden visibility keeps everything but the exports out of the shared object's symbol table.
+section "i386 Linux: shared library symbols"
+if [ "$i386_built" = 1 ]; then
+  if nm -D --defined-only build/i386/datamatrix/lumobar.dmreader.so | awk '{ print $3 }' |
+      LC_ALL=C sort | diff -u --label expected datamatrix/tests/dll/expected_exports.txt \
+        --label lumobar.dmreader.so -; then
+    echo "exports as expected"
+  else
+    fail "i386 shared library symbols"
+  fi
 fi
 
 # ---------------------------------------------------------------------------------------------
