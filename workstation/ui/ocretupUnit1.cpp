@@ -113,6 +113,9 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   auto& ws = ctx_.ws;
   connect(clbSetList, &QListWidget::currentRowChanged, this, &TfrmOCRTest::clbSetListRowChanged);
   connect(clbSetList, &QListWidget::itemChanged, this, &TfrmOCRTest::clbSetListItemChanged);
+  // A click on the entry already selected loads it again, dropping what was typed into the fields.
+  connect(clbSetList, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { clbSetListRowChanged(clbSetList->row(item)); });
   connect(clbSetList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(clbSetList->viewport()->mapToGlobal(at)); });
   connect(Delete1, &QAction::triggered, this, [this, &ws] { ctx_.Route([&ws] { ZoneSetup(ws).Delete1Click(); }); });

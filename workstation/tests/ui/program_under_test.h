@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "support/ftp_server.h"
 #include "support/temp_program_folder.h"
 #include "wexa_program.h"
+
+// Failed checks show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace wexa::testing {
 
