@@ -3,17 +3,11 @@
 #include <lumobar_dmreader.h>
 
 #include <memory>
-#include <mutex>
 #include <new>
 
 namespace dmread {
 
 namespace {
-
-std::mutex& scanLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 struct FreeScanner {
   void operator()(BarScanner* scanner) const { LUMOBARDMREADER_FreeBarScanner(scanner); }
@@ -32,11 +26,9 @@ ScanOutcome scanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& se
   scanner->maximum = settings.maximum;
   scanner->passFlags = settings.passFlags;
 
+  // Each file has its own scanner record, so scans of several files may run at once.
   ScanOutcome outcome;
-  {
-    std::lock_guard<std::mutex> hold(scanLock());
-    outcome.status = LUMOBARDMREADER_ScanBar(scanner.get());
-  }
+  outcome.status = LUMOBARDMREADER_ScanBar(scanner.get());
   outcome.elapsed = scanner->elapsed;
 
   const int count = LUMOBARDMREADER_GetBarcodeCount(scanner.get());
