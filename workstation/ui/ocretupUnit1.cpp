@@ -39,6 +39,8 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   clbSetList = new QListWidget(this);
   clbSetList->setObjectName(QStringLiteral("clbSetList"));
   clbSetList->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The list takes the height the fields leave, rather than asking for its own.
+  clbSetList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   PopupMenu1 = new QMenu(this);
   Delete1 = PopupMenu1->addAction(QStringLiteral("Delete"));
   Delete1->setObjectName(QStringLiteral("Delete1"));
@@ -81,7 +83,7 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   auto* grid = new QGridLayout;
   grid->addWidget(label("OCR Zones"), 0, 0);
-  grid->addWidget(clbSetList, 1, 0, 6, 1);
+  grid->addWidget(clbSetList, 1, 0, 7, 1);
   grid->addWidget(label("Zone Name"), 0, 1, 1, 2);
   grid->addWidget(edSName, 1, 1, 1, 2);
   grid->addWidget(label("Top"), 2, 1);
@@ -105,6 +107,13 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   noOcr->addWidget(lbF12);
   noOcr->addStretch();
   grid->addLayout(noOcr, 6, 3, 1, 2);
+  // Spare height goes to the zone list, spare width to the list and the pool field.
+  grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 1);
+  grid->setRowStretch(7, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(4, 2);
+  edcourt->setFixedWidth(40);
+  for (QLineEdit* number : {edTop, edLeft, edWidth, edHeight}) number->setFixedWidth(56);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(lumoClipView);

@@ -1,9 +1,11 @@
 // The road of a batch through the real windows: scan from the toolbar with the folder feeder,
 // renumber and delete through the page list's pop-up menu, upload to a real FTP server until the
-// program closes; and backup recovery through the folder browser.
+// program closes; numbered scanning; and backup recovery through the folder browser.
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
@@ -16,6 +18,7 @@
 
 #include "WIUnit1.h"
 #include "lumo_viewer.h"
+#include "mannumunit.h"
 #include "program_under_test.h"
 
 namespace wexa::testing {
@@ -136,6 +139,44 @@ TEST(FormsRoad, BackupRecoveryThroughTheFolderBrowser) {
   EXPECT_EQ(main.lbPool->text(), "5120-03");
   EXPECT_EQ(main.lblStat->text(), "Ready");
   EXPECT_TRUE(main.PDFV->picture().isNull()) << "the viewer is cleared, releasing the file";
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+TEST(FormsRoad, NumberedScanTakesOneFormUnderTheTypedNumber) {
+  ProgramUnderTest run;
+  run.WriteCallFile(run.CallLine());
+  run.LoadFeeder({"", ""});
+  run.Start();
+  ASSERT_TRUE(run.WaitForHandoff());
+  auto& main = run.program->WIMain();
+
+  QString caption;
+  run.operatorScript.expect("Enter Number", [&](QWidget* modal) {
+    auto* dialog = qobject_cast<ui::TfrmManScan*>(modal);
+    if (!dialog) return false;
+    caption = dialog->lxPool->text();
+    dialog->edNum->setText("123");
+    dialog->Button1->click();
+    return true;
+  });
+  QTest::mouseClick(main.LMDSpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(caption, "05 2231-07");
+  EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 123 1", "05 2231-07 123 2"}));
+  EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files({"05 2231-07 123 1.pdf", "05 2231-07 123 2.pdf"}));
+  EXPECT_EQ(main.lblStat->text(), "Ready");
+
+  // Closing the dialog without its buttons scans nothing, though the last use was "Scan".
+  run.operatorScript.expect("Enter Number, closed", [](QWidget* modal) {
+    auto* dialog = qobject_cast<ui::TfrmManScan*>(modal);
+    if (!dialog) return false;
+    dialog->close();
+    return true;
+  });
+  QTest::mouseClick(main.LMDSpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.Listed().size(), 2);
+  EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 2u);
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 

@@ -73,6 +73,12 @@ int main(int argc, char** argv) {
   Say(QStringLiteral("hand-off done: court %1, pool %2, status \"%3\"")
           .arg(main.lbCourt->text(), main.lbPool->text(), main.lblStat->text()));
 
+  Say(QStringLiteral("pressing \"Scan forms\""));
+  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  QStringList listed;
+  for (int i = 0; i < main.FBox->count(); ++i) listed << main.FBox->item(i)->text().trimmed();
+  Say(QStringLiteral("scanned %1 pages: %2").arg(main.lbPage->text(), listed.join(QStringLiteral(", "))));
+
   responder.expect(QStringLiteral("zone dialog"), [&](QWidget* modal) {
     if (modal != &program.frmOCRTest()) return false;
     QTest::qWait(200);
@@ -80,14 +86,8 @@ int main(int argc, char** argv) {
     program.frmOCRTest().reject();
     return true;
   });
-  Say(QStringLiteral("Tools > OCR Setup"));
+  Say(QStringLiteral("Tools > OCR Setup (the zone of the last first page is in its clip viewer)"));
   main.OCRTest1->trigger();
-
-  Say(QStringLiteral("pressing \"Scan forms\""));
-  QTest::mouseClick(main.btnScan, Qt::LeftButton);
-  QStringList listed;
-  for (int i = 0; i < main.FBox->count(); ++i) listed << main.FBox->item(i)->text().trimmed();
-  Say(QStringLiteral("scanned %1 pages: %2").arg(main.lbPage->text(), listed.join(QStringLiteral(", "))));
 
   const auto errorPages = main.FBox->findItems(QStringLiteral("ERR"), Qt::MatchContains);
   if (!errorPages.isEmpty()) {
