@@ -68,20 +68,15 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
       [this](int stored) {
         if (main_) main_->UploadStored(stored);
       });
-  PDFV_ = new LumoViewer(
-      [this](int imageId) {
-        const auto* page = imaging_.image(imageId);
-        if (!page) throw std::runtime_error("No image " + std::to_string(imageId) + " is held.");
-        return PagePicture(*page);
-      },
-      [this] { return clipboard_.image() ? PagePicture(*clipboard_.image()) : QImage(); });
-  lumoClipView_ = new LumoViewer(
-      [this](int imageId) {
-        const auto* page = imaging_.image(imageId);
-        if (!page) throw std::runtime_error("No image " + std::to_string(imageId) + " is held.");
-        return PagePicture(*page);
-      },
-      [this] { return clipboard_.image() ? PagePicture(*clipboard_.image()) : QImage(); });
+  // Both viewers show the page-image control's images and the image clipboard.
+  auto imageById = [this](int imageId) {
+    const auto* page = imaging_.image(imageId);
+    if (!page) throw std::runtime_error("No image " + std::to_string(imageId) + " is held.");
+    return PagePicture(*page);
+  };
+  auto clipboardImage = [this] { return clipboard_.image() ? PagePicture(*clipboard_.image()) : QImage(); };
+  PDFV_ = new LumoViewer(imageById, clipboardImage);
+  lumoClipView_ = new LumoViewer(imageById, clipboardImage);
   ws_ = std::make_unique<Workstation>(programFolder_,
                                       Seams{*scanner_, imaging_, *PDFV_, *lumoClipView_, *ftp_, operator_});
   context_ = std::make_unique<WindowContext>(*ws_, timings_);
@@ -124,8 +119,10 @@ void WexaProgram::Start() {
       service_, [this] { ExecuteHandoff(); }, [this](const QString& text) { ReportExecuteError(text); });
   main_->show();
   if (!server_->start()) {
-    ShowDefaultErrorReport(main_.get(), QStringLiteral("The execute channel \"%1\" cannot be opened: %2")
-                                            .arg(service_, server_->errorText()));
+    // Normally a second instance: the first one serves the executes, and a second start runs like
+    // the first without a word to the operator.
+    qWarning("WexaImage: execute channel \"%s\" not opened: %s", qUtf8Printable(service_),
+             qUtf8Printable(server_->errorText()));
     server_.reset();
   }
   if (!deviceProblem_.isEmpty()) ShowDefaultErrorReport(main_.get(), deviceProblem_);
