@@ -8,7 +8,7 @@
 #include "image/dib_import.h"
 #include "image/owned_image.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 std::uint32_t LastIndex(std::uint32_t start, std::uint32_t extent, std::uint32_t limit) {
@@ -72,4 +72,4 @@ Status ScanBar(BarScanner& scanner) {
   return status;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

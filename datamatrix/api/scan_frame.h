@@ -6,7 +6,7 @@
 #include "locate/search_pass.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 inline constexpr std::uint8_t kDefaultMaximum = 20;
 inline constexpr std::uint8_t kPassAsGiven = 1;
@@ -20,4 +20,4 @@ SearchArea DeriveSearchArea(const BarScanner& scanner, std::uint32_t width, std:
 // The whole of one ScanBar call on a non-null scanner.
 Status ScanBar(BarScanner& scanner);
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -19,7 +19,7 @@ BarScanner* LUMOBARDMREADER_CALL LUMOBARDMREADER_NewBarScanner(void) {
 }
 
 uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_InitBarScanner(BarScanner* scanner) {
-  if (scanner == nullptr) return lumobar::kNullScanner;
+  if (scanner == nullptr) return dmreader::kNullScanner;
   // Only the first 40 bytes are touched: callers may hand in a block of just that size.
   scanner->dibSource = nullptr;
   scanner->searchX = 0;
@@ -28,8 +28,8 @@ uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_InitBarScanner(BarScanner* scanner
   scanner->searchHeight = 0;
   scanner->count = 0;
   scanner->results = nullptr;
-  scanner->maximum = lumobar::kDefaultMaximum;
-  return lumobar::kOk;
+  scanner->maximum = dmreader::kDefaultMaximum;
+  return dmreader::kOk;
 }
 
 const void* LUMOBARDMREADER_CALL LUMOBARDMREADER_SetDibSource(BarScanner* scanner, const void* dib) {
@@ -42,8 +42,8 @@ const void* LUMOBARDMREADER_CALL LUMOBARDMREADER_GetDibSource(const BarScanner* 
 }
 
 uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_ScanBar(BarScanner* scanner) {
-  if (scanner == nullptr) return lumobar::kNullScanner;
-  return lumobar::ScanBar(*scanner);
+  if (scanner == nullptr) return dmreader::kNullScanner;
+  return dmreader::ScanBar(*scanner);
 }
 
 uint8_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeCount(const BarScanner* scanner) { return scanner->count; }
@@ -78,7 +78,7 @@ uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_FreeBarScanner(BarScanner* scanner
   std::free(scanner->results);
   scanner->results = nullptr;
   std::free(scanner);
-  return lumobar::kOk;
+  return dmreader::kOk;
 }
 
 }  // extern "C"

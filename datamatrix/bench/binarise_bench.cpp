@@ -15,14 +15,14 @@
 
 namespace {
 
-using lumobar::test::DibFormat;
+using dmreader::test::DibFormat;
 
 constexpr std::uint32_t kPageWidth = 2480;
 constexpr std::uint32_t kPageHeight = 3508;
 
 // Paper with scanner noise, lines of "text" and a few solid marks.
-lumobar::test::Picture FormPage() {
-  lumobar::test::Picture page(kPageWidth, kPageHeight, 235);
+dmreader::test::Picture FormPage() {
+  dmreader::test::Picture page(kPageWidth, kPageHeight, 235);
   std::uint32_t noise = 12345;
   for (std::uint32_t y = 0; y < kPageHeight; ++y) {
     for (std::uint32_t x = 0; x < kPageWidth; ++x) {
@@ -38,9 +38,9 @@ lumobar::test::Picture FormPage() {
 }
 
 const std::vector<std::uint8_t>& PageDib(DibFormat format) {
-  static const lumobar::test::Picture page = FormPage();
-  static const std::vector<std::uint8_t> grey = lumobar::test::BuildDib(page, DibFormat::kGrey8);
-  static const std::vector<std::uint8_t> colour = lumobar::test::BuildDib(page, DibFormat::kRgb24);
+  static const dmreader::test::Picture page = FormPage();
+  static const std::vector<std::uint8_t> grey = dmreader::test::BuildDib(page, DibFormat::kGrey8);
+  static const std::vector<std::uint8_t> colour = dmreader::test::BuildDib(page, DibFormat::kRgb24);
   return format == DibFormat::kGrey8 ? grey : colour;
 }
 
@@ -49,11 +49,11 @@ void Binarise(benchmark::State& state, DibFormat format) {
   ScImage image{};
   for (auto _ : state) {
     state.PauseTiming();
-    if (lumobar::ImportPackedDib(image, dib.data()) != lumobar::kOk) state.SkipWithError("import failed");
+    if (dmreader::ImportPackedDib(image, dib.data()) != dmreader::kOk) state.SkipWithError("import failed");
     state.ResumeTiming();
-    benchmark::DoNotOptimize(lumobar::Binarise(image));
+    benchmark::DoNotOptimize(dmreader::Binarise(image));
   }
-  lumobar::ReleaseImage(image);
+  dmreader::ReleaseImage(image);
   state.SetItemsProcessed(state.iterations() * kPageWidth * kPageHeight);
 }
 
@@ -62,7 +62,7 @@ void Binarise(benchmark::State& state, DibFormat format) {
 void PlainHistogram(benchmark::State& state, DibFormat format) {
   const std::vector<std::uint8_t>& dib = PageDib(format);
   ScImage image{};
-  if (lumobar::ImportPackedDib(image, dib.data()) != lumobar::kOk) state.SkipWithError("import failed");
+  if (dmreader::ImportPackedDib(image, dib.data()) != dmreader::kOk) state.SkipWithError("import failed");
   for (auto _ : state) {
     std::array<std::uint32_t, 256> histogram{};
     for (std::uint32_t row = 0; row < image.height; ++row) {
@@ -77,7 +77,7 @@ void PlainHistogram(benchmark::State& state, DibFormat format) {
     }
     benchmark::DoNotOptimize(histogram);
   }
-  lumobar::ReleaseImage(image);
+  dmreader::ReleaseImage(image);
   state.SetItemsProcessed(state.iterations() * kPageWidth * kPageHeight);
 }
 

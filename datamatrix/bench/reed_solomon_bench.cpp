@@ -24,10 +24,10 @@ const std::optional<std::vector<std::int32_t>>& Symbol144Codewords() {
     const SymbolSize* size = dmreader::FindSymbolSize(144, 144);
     std::string data;
     for (int i = 0; data.size() < 1400; ++i) data += "form " + std::to_string(i * 7919) + " page; ";
-    const auto grid = lumobar::test::GenerateWithZint(data, 144, 144);
+    const auto grid = dmreader::test::GenerateWithZint(data, 144, 144);
     if (!grid) return std::nullopt;
     const auto modules =
-        lumobar::test::StripRegionBorders(*grid, size->regionGridRows, size->regionGridColumns);
+        dmreader::test::StripRegionBorders(*grid, size->regionGridRows, size->regionGridColumns);
     dmreader::MappingMatrix matrix(size->mappingRows(), size->mappingColumns());
     std::copy(modules.begin(), modules.end(), matrix.data());
     std::vector<std::int32_t> codewords(dmreader::kMaxCodewords, 0);

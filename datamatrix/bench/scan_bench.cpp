@@ -75,9 +75,9 @@ void free(void* pointer) {
 
 namespace {
 
-using lumobar::test::BuildDib;
-using lumobar::test::DibFormat;
-using lumobar::test::Picture;
+using dmreader::test::BuildDib;
+using dmreader::test::DibFormat;
+using dmreader::test::Picture;
 
 const std::string kFormNumber = "FORM-2026-000123";
 
@@ -88,13 +88,13 @@ struct PageSet {
 
 const PageSet& Pages() {
   static const PageSet pages = [] {
-    PageSet set{lumobar::test::MakeFormPage(11), lumobar::test::MakeFormPage(11)};
-    const auto grid = lumobar::test::GenerateWithZint(kFormNumber, 16, 16);
+    PageSet set{dmreader::test::MakeFormPage(11), dmreader::test::MakeFormPage(11)};
+    const auto grid = dmreader::test::GenerateWithZint(kFormNumber, 16, 16);
     if (!grid) std::abort();
     // Turned by 2 degrees at the middle of the page: zxing-cpp's DataMatrix detector looks outwards
     // from the picture's centre and misses symbols near the page edges, and the comparison is only
     // fair where both read.
-    lumobar::test::DrawSymbol(set.withSymbol, *grid, 6, 2, set.withSymbol.width() / 2.0,
+    dmreader::test::DrawSymbol(set.withSymbol, *grid, 6, 2, set.withSymbol.width() / 2.0,
                               set.withSymbol.height() / 2.0);
     return set;
   }();

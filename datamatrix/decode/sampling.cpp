@@ -5,10 +5,6 @@
 namespace dmreader {
 namespace {
 
-using lumobar::kAttemptFailed;
-using lumobar::kOk;
-using lumobar::Status;
-
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(double f, Point p) { return {f * p.x, f * p.y}; }

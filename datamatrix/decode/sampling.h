@@ -40,23 +40,23 @@ Quadrilateral RegionCorners(const Quadrilateral& outline, int gridRows, int grid
 // and q3) edges of a region of rows x columns modules against the image. Corner modules are
 // sampled by both their edges. Returns kOk when more than 85 % of the 2 * (rows + columns) points
 // match, kAttemptFailed otherwise.
-lumobar::Status BorderCheck(const Quadrilateral& region, int rows, int columns,
+Status BorderCheck(const Quadrilateral& region, int rows, int columns,
                             const ScImage& image);
 
 // Reads the (rows - 2) x (columns - 2) data modules of a region, row-major, 1 dark and 0 light,
 // into `output`. Returns kAttemptFailed when fewer than a seventh of them are dark or fewer than a
 // seventh light (no symbol has so little contrast), kOk otherwise.
-lumobar::Status SampleRegion(const Quadrilateral& region, int rows, int columns,
+Status SampleRegion(const Quadrilateral& region, int rows, int columns,
                              const ScImage& image, std::uint8_t* output);
 
 // The border test of a whole symbol of this size: the outline as one region, or each data region
 // with its own finder and timing border, as the size prescribes.
-lumobar::Status CheckSymbolBorder(const Quadrilateral& outline, const SymbolSize& size,
+Status CheckSymbolBorder(const Quadrilateral& outline, const SymbolSize& size,
                                   const ScImage& image);
 
 // Samples every data region of a symbol of this size and joins them into its mapping matrix.
 // Stops at the first region that fails the contrast test and returns kAttemptFailed.
-lumobar::Status SampleSymbol(const Quadrilateral& outline, const SymbolSize& size,
+Status SampleSymbol(const Quadrilateral& outline, const SymbolSize& size,
                              const ScImage& image, MappingMatrix& matrix);
 
 }  // namespace dmreader

@@ -21,32 +21,32 @@ std::array<SizeAttempt, kSymbolSizeCount> BuildAttempts() {
 
 }  // namespace
 
-lumobar::Status SizeAttempt::SizeCheck(const DecodeContext& context, const ScImage& image) const {
+Status SizeAttempt::SizeCheck(const DecodeContext& context, const ScImage& image) const {
   const double horizontal = context.head.horizontalEdge.length;
   const double vertical = context.head.verticalEdge.length;
   const double shorter = std::min(horizontal, vertical);
   if (size->isSquare()) {
-    if (shorter / size->rows < kMinimumPixelsPerModule) return lumobar::kAttemptFailed;
+    if (shorter / size->rows < kMinimumPixelsPerModule) return kAttemptFailed;
   } else {
     // Which finder edge runs along the long side depends on how the symbol is turned.
     const double longer = std::max(horizontal, vertical);
     if (shorter / size->rows < kMinimumPixelsPerModule ||
         longer / size->columns < kMinimumPixelsPerModule) {
-      return lumobar::kAttemptFailed;
+      return kAttemptFailed;
     }
   }
   return CheckSymbolBorder(OutlineOf(context.head), *size, image);
 }
 
-lumobar::Status SizeAttempt::SizeDecoder(DecodeContext& context, const ScImage& image) const {
+Status SizeAttempt::SizeDecoder(DecodeContext& context, const ScImage& image) const {
   try {
     MappingMatrix matrix(size->mappingRows(), size->mappingColumns());
-    if (SampleSymbol(OutlineOf(context.head), *size, image, matrix) != lumobar::kOk) {
-      return lumobar::kAttemptFailed;
+    if (SampleSymbol(OutlineOf(context.head), *size, image, matrix) != kOk) {
+      return kAttemptFailed;
     }
     return DecodeSampledSymbol(matrix, *size, context);
   } catch (const std::bad_alloc&) {
-    return lumobar::kAttemptFailed;
+    return kAttemptFailed;
   }
 }
 

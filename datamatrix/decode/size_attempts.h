@@ -17,12 +17,12 @@ struct SizeAttempt {
 
   // Too few pixels per module along the finder edges, or a finder and timing border that does
   // not match this size, gives kAttemptFailed. Reads the context's edge lengths and corners.
-  lumobar::Status SizeCheck(const DecodeContext& context, const ScImage& image) const;
+  Status SizeCheck(const DecodeContext& context, const ScImage& image) const;
 
   // Samples the data modules, reads and corrects the codewords and decodes the text into the
   // context. kAttemptFailed when a region lacks contrast or a block is uncorrectable; rows,
   // columns and text are written on success only.
-  lumobar::Status SizeDecoder(DecodeContext& context, const ScImage& image) const;
+  Status SizeDecoder(DecodeContext& context, const ScImage& image) const;
 };
 
 // The 30 sizes in the order they are tried: squares from largest to smallest, then rectangles

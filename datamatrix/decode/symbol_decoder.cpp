@@ -6,24 +6,24 @@
 
 namespace dmreader {
 
-lumobar::Status DecodeSampledSymbol(const MappingMatrix& matrix, const SymbolSize& size,
+Status DecodeSampledSymbol(const MappingMatrix& matrix, const SymbolSize& size,
                                     DecodeContext& context) {
   if (matrix.rows() != size.mappingRows() || matrix.columns() != size.mappingColumns()) {
-    return lumobar::kAttemptFailed;
+    return kAttemptFailed;
   }
   if (ReadCodewords(matrix, context.codewords) != size.totalCodewords) {
-    return lumobar::kAttemptFailed;
+    return kAttemptFailed;
   }
   if (CorrectInterleavedBlocks(context.codewords, size.totalCodewords, size.blocks,
                                size.errorCodewordsPerBlock()) < 0) {
-    return lumobar::kAttemptFailed;
+    return kAttemptFailed;
   }
   context.codewords[size.dataCodewords] = 0;
   context.rows = static_cast<std::uint16_t>(size.rows);
   context.columns = static_cast<std::uint16_t>(size.columns);
   context.textLength = static_cast<std::uint16_t>(DecodeDataCodewords(
       context.codewords, size.dataCodewords, context.text, sizeof context.text));
-  return lumobar::kOk;
+  return kOk;
 }
 
 }  // namespace dmreader

@@ -12,7 +12,7 @@ namespace dmreader {
 // On success writes codewords (the data codewords followed by a 0), rows, columns, text and text
 // length, and returns kOk. Returns kAttemptFailed when a block is uncorrectable; rows, columns
 // and text are then left as they were.
-lumobar::Status DecodeSampledSymbol(const MappingMatrix& matrix, const SymbolSize& size,
+Status DecodeSampledSymbol(const MappingMatrix& matrix, const SymbolSize& size,
                                     DecodeContext& context);
 
 }  // namespace dmreader

@@ -4,7 +4,7 @@
 
 #include "image/sc_image.h"
 
-namespace lumobar {
+namespace dmreader {
 
 Status ClearFrame(ScImage& image) {
   if (IsEmpty(image)) return kNoPixels;
@@ -26,4 +26,4 @@ Status Invert(ScImage& image) {
   return kOk;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -3,7 +3,7 @@
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 // Makes the outermost one-pixel frame of a 1-bit image light, so that no dark group found by the
 // search can touch the image border.
@@ -12,4 +12,4 @@ Status ClearFrame(ScImage& image);
 // Complements every byte of every stored row, row padding included: dark and light swap.
 Status Invert(ScImage& image);
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -7,7 +7,7 @@
 #include "image/image_allocation.h"
 #include "image/sc_image.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 struct FreeBlock {
@@ -117,4 +117,4 @@ Status Binarise(ScImage& image) {
   return kOk;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -6,7 +6,7 @@
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 using GreyHistogram = std::array<std::uint32_t, 256>;
 
@@ -31,4 +31,4 @@ Status Binarise(ScImage& image);
 // A 24-bit image becomes 8-bit grey in place.
 Status ConvertToGrey(ScImage& image);
 
-}  // namespace lumobar
+}  // namespace dmreader

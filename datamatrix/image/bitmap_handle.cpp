@@ -7,7 +7,7 @@
 #include "image/image_allocation.h"
 #include "image/sc_image.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 gdi::BITMAPINFO* InfoOf(const ScImage& image) { return reinterpret_cast<gdi::BITMAPINFO*>(image.dib); }
@@ -54,4 +54,4 @@ ScBitmapHandle ExportBitmapHandle(const ScImage& image, ScDeviceContext deviceCo
   return section;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -3,7 +3,7 @@
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 // Reads a Windows bitmap into the image: its size and depth (deeper than 24 bits is read as
 // 24-bit), with the record's resolutions and polarity. kBitmapFailure for a null or unknown handle
@@ -15,4 +15,4 @@ Status ImportBitmapHandle(ScImage& image, ScBitmapHandle bitmap);
 // image's own format when deviceContext is null. Null when the image is empty or creation fails.
 ScBitmapHandle ExportBitmapHandle(const ScImage& image, ScDeviceContext deviceContext);
 
-}  // namespace lumobar
+}  // namespace dmreader

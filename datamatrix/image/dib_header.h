@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace lumobar {
+namespace dmreader {
 
 // The 40-byte BITMAPINFOHEADER at the start of every packed DIB (little-endian on all targets).
 struct DibHeader {
@@ -30,4 +30,4 @@ inline DibHeader ReadDibHeader(const void* dib) {
   return header;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

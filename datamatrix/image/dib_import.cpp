@@ -12,7 +12,7 @@
 #include <windows.h>
 #endif
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 struct DibShape {
@@ -89,4 +89,4 @@ void* CopyImageToPackedDib(const ScImage& image) {
   return copy;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

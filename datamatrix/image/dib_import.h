@@ -3,7 +3,7 @@
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 // Imports a packed DIB: a 40-byte BITMAPINFOHEADER, the full colour table for 1 and 8 bits, then
 // the rows. The DIB carries no length, so only what its header promises can be checked; a header
@@ -15,4 +15,4 @@ Status ImportPackedDib(ScImage& image, const void* dib);
 // the public header documents for ScCopyImageToHandle; null when the image is empty or memory runs out.
 void* CopyImageToPackedDib(const ScImage& image);
 
-}  // namespace lumobar
+}  // namespace dmreader

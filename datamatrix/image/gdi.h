@@ -6,7 +6,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-namespace lumobar::gdi {
+namespace dmreader::gdi {
 using ::BITMAP;
 using ::BITMAPINFO;
 using ::BITMAPINFOHEADER;
@@ -27,7 +27,7 @@ using ::SelectObject;
 inline constexpr unsigned kRgbColours = DIB_RGB_COLORS;
 inline constexpr unsigned long kInitialiseBits = CBM_INIT;
 inline constexpr unsigned long kUncompressed = BI_RGB;
-}  // namespace lumobar::gdi
+}  // namespace dmreader::gdi
 #else
 #include "image/gdi_stand_in.h"
 #endif

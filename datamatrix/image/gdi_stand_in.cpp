@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-namespace lumobar::gdi {
+namespace dmreader::gdi {
 
 struct BitmapObject {
   std::int32_t width = 0;
@@ -275,6 +275,6 @@ HBITMAP CreateDIBSection(HDC deviceContext, const BITMAPINFO* info, unsigned /*u
   return handle;
 }
 
-}  // namespace lumobar::gdi
+}  // namespace dmreader::gdi
 
 #endif

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace lumobar::gdi {
+namespace dmreader::gdi {
 
 struct BitmapObject;
 struct DeviceContextObject;
@@ -78,4 +78,4 @@ HBITMAP CreateDIBitmap(HDC deviceContext, const BITMAPINFOHEADER* header, unsign
 HBITMAP CreateDIBSection(HDC deviceContext, const BITMAPINFO* info, unsigned usage, void** bits, void* section,
                          std::uint32_t offset);
 
-}  // namespace lumobar::gdi
+}  // namespace dmreader::gdi

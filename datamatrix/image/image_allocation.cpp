@@ -7,7 +7,7 @@
 
 #include "image/dib_header.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 // Rounds by adding 0.5 and truncating, saturating so out-of-range values cannot overflow.
@@ -124,4 +124,4 @@ std::uint8_t* DetachBlock(ScImage& image) {
   return block;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

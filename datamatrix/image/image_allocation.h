@@ -6,7 +6,7 @@
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 // Colour-table entries of a depth: 2 for 1 bit, 256 for 8 bits, none for 24 bits (and for any
 // depth the library does not support).
@@ -33,4 +33,4 @@ void ReleaseImage(ScImage& image);
 // frees it with std::free.
 std::uint8_t* DetachBlock(ScImage& image);
 
-}  // namespace lumobar
+}  // namespace dmreader

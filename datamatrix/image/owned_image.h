@@ -3,7 +3,7 @@
 #include "image/image_allocation.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 // An image record that releases its block on every way out of the scope that holds it.
 class OwnedImage {
@@ -21,4 +21,4 @@ class OwnedImage {
   ScImage image_{};
 };
 
-}  // namespace lumobar
+}  // namespace dmreader

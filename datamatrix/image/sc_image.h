@@ -8,7 +8,7 @@
 
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 inline bool IsEmpty(const ScImage& image) { return image.dib == nullptr; }
 
@@ -58,4 +58,4 @@ inline void SetDark(ScImage& image, std::uint32_t x, std::uint32_t y, bool dark)
   }
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

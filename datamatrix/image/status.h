@@ -4,7 +4,7 @@
 
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
+namespace dmreader {
 
 // Internal operations return these 16-bit codes and pass any non-zero value straight up.
 using Status = std::uint16_t;
@@ -24,4 +24,4 @@ inline constexpr Status kBadDibRows = LUMOBARDMREADER_STATUS_BAD_DIB_ROWS;
 // A corner placement or symbol size was rejected or did not decode. Stays inside the search pass.
 inline constexpr Status kAttemptFailed = 10001;
 
-}  // namespace lumobar
+}  // namespace dmreader

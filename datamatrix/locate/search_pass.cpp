@@ -11,24 +11,21 @@
 #include "locate/bit_plane.h"
 #include "locate/symbol_locator.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
-
-using dmreader::Candidate;
-using dmreader::DecodeContext;
 
 // Longest value a result can carry; the field keeps one byte for the terminating NUL.
 constexpr std::size_t kMaxValueBytes = sizeof(BarcodeResult::value) - 1;
 
 std::int32_t ToPixel(double coordinate) { return static_cast<std::int32_t>(coordinate + 0.5); }
 
-dmreader::BitPlane PlaneOf(const ScImage& image) {
+BitPlane PlaneOf(const ScImage& image) {
   return {image.pixels, image.width, image.height, image.stride,
           static_cast<std::uint8_t>(image.polarity == SC_POLARITY_ENTRY0_BLACK ? 0xFF : 0x00)};
 }
 
 void StoreResult(const DecodeContext& context, BarcodeResult& result) {
-  const dmreader::LocatedSymbol& symbol = context.head;
+  const LocatedSymbol& symbol = context.head;
   result.x1 = ToPixel(symbol.corner1.x);
   result.y1 = ToPixel(symbol.corner1.y);
   result.x2 = ToPixel(symbol.corner2.x);
@@ -48,11 +45,11 @@ void StoreResult(const DecodeContext& context, BarcodeResult& result) {
 // order. True when a size decoded; the context then holds the symbol.
 bool DecodeCandidate(const Candidate& candidate, const ScImage& image, DecodeContext& context) {
   if (!candidate.hasProfiles()) return false;
-  for (int hypothesis = 0; hypothesis < dmreader::kHypothesisCount; ++hypothesis) {
+  for (int hypothesis = 0; hypothesis < kHypothesisCount; ++hypothesis) {
     std::memset(static_cast<void*>(&context), 0, sizeof context);
-    if (dmreader::LocateSymbol(candidate, hypothesis, context.head) != kOk) continue;
-    dmreader::ClampCorners(context.head, image.width, image.height);
-    for (const dmreader::SizeAttempt& attempt : dmreader::SizeAttempts()) {
+    if (LocateSymbol(candidate, hypothesis, context.head) != kOk) continue;
+    ClampCorners(context.head, image.width, image.height);
+    for (const SizeAttempt& attempt : SizeAttempts()) {
       if (attempt.SizeCheck(context, image) == kOk && attempt.SizeDecoder(context, image) == kOk) {
         return true;
       }
@@ -72,7 +69,7 @@ Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner
 
   std::unique_ptr<DecodeContext> context(new (std::nothrow) DecodeContext);
   if (!context) return kOutOfMemory;
-  dmreader::CandidateSearch search;
+  CandidateSearch search;
   // Memory running out while candidates are gathered ends the pass before anything is stored.
   if (search.Find(PlaneOf(image), area) != kOk) return kOutOfMemory;
 
@@ -86,4 +83,4 @@ Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner
   return kOk;
 }
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -6,10 +6,7 @@
 #include "locate/candidate_search.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar {
-
-// The part of the picture one pass searches: inclusive columns and rows, y from the top.
-using SearchArea = dmreader::SearchArea;
+namespace dmreader {
 
 // One pass of the symbol search over the 1-bit working image. Found symbols are appended to
 // scanner.results at index scanner.count (count rises), never beyond scanner.maximum entries; the
@@ -17,4 +14,4 @@ using SearchArea = dmreader::SearchArea;
 // The image's frame is cleared. Returns kOk, or kOutOfMemory with the results stored so far kept.
 Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner);
 
-}  // namespace lumobar
+}  // namespace dmreader

@@ -57,7 +57,7 @@ TEST(RecordLayout, NewScannerHoldsOnlyTheDefaultMaximum) {
 
 TEST(RecordLayout, ScanReadsAndWritesTheScannerAtItsOffsets) {
   const std::vector<std::uint8_t> dib =
-      lumobar::test::BuildDib(lumobar::test::Picture(40, 30), lumobar::test::DibFormat::kGrey8);
+      dmreader::test::BuildDib(dmreader::test::Picture(40, 30), dmreader::test::DibFormat::kGrey8);
   BarScanner* scanner = LUMOBARDMREADER_NewBarScanner();
   ASSERT_NE(scanner, nullptr);
   WriteAt<const void*>(scanner, kScanner.dib, dib.data());
@@ -135,8 +135,8 @@ TEST(RecordLayout, CreateImageReadsAndWritesTheImageAtItsOffsets) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(ReadAt<std::uint8_t*>(record.data(), kImage.pixels), block + 40 + 8);
   EXPECT_EQ(ReadAt<std::uint16_t>(record.data(), kImage.polarity), 1);
-  EXPECT_EQ(lumobar::test::ReadLe32(block + 24), 11811u) << "300 dpi in pixels per metre";
-  EXPECT_EQ(lumobar::test::ReadLe32(block + 28), 7874u) << "200 dpi in pixels per metre";
+  EXPECT_EQ(dmreader::test::ReadLe32(block + 24), 11811u) << "300 dpi in pixels per metre";
+  EXPECT_EQ(dmreader::test::ReadLe32(block + 28), 7874u) << "200 dpi in pixels per metre";
   ScDestroyImage(image);
   EXPECT_EQ(ReadAt<std::uint8_t*>(record.data(), kImage.dib), nullptr);
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-using lumobar::test::BuildDib;
-using lumobar::test::DibFormat;
-using lumobar::test::Picture;
+using dmreader::test::BuildDib;
+using dmreader::test::DibFormat;
+using dmreader::test::Picture;
 
 class ScannerExports : public ::testing::Test {
  protected:
@@ -123,9 +123,9 @@ TEST_P(RefusedScan, KeepsEarlierResultsAndZeroesElapsed) {
   const RefusedDib& row = GetParam();
   std::vector<std::uint8_t> dib = whitePage_;
   if (row.wide) {
-    lumobar::test::WriteLe32(dib, row.field, row.value);
+    dmreader::test::WriteLe32(dib, row.field, row.value);
   } else {
-    lumobar::test::WriteLe16(dib, row.field, static_cast<std::uint16_t>(row.value));
+    dmreader::test::WriteLe16(dib, row.field, static_cast<std::uint16_t>(row.value));
   }
   PlantEarlierResult();
   BarcodeResult* earlier = scanner_->results;
@@ -139,7 +139,7 @@ TEST_P(RefusedScan, KeepsEarlierResultsAndZeroesElapsed) {
   EXPECT_STREQ(LUMOBARDMREADER_GetBarcodeValue(earlier), "EARLIER");
 }
 
-namespace field = lumobar::test::dib_field;
+namespace field = dmreader::test::dib_field;
 INSTANTIATE_TEST_SUITE_P(
     BadInput, RefusedScan,
     ::testing::Values(RefusedDib{"16 bits per pixel", field::kBitCount, 16, false, 3},
@@ -171,7 +171,7 @@ TEST_F(ScannerExports, EveryFormatScansWithoutTouchingTheCallersDib) {
   for (DibFormat format : {DibFormat::kOneBitEntry0White, DibFormat::kOneBitEntry0Black, DibFormat::kGrey8,
                            DibFormat::kRgb24}) {
     for (bool topDown : {false, true}) {
-      lumobar::test::DibOptions options;
+      dmreader::test::DibOptions options;
       options.topDown = topDown;
       options.paddingByte = 0x5A;
       const std::vector<std::uint8_t> dib = BuildDib(page, format, options);

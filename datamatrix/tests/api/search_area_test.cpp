@@ -20,7 +20,7 @@ TEST_P(SearchAreaDerivation, ClipsTheRectangleToThePicture) {
   scanner.searchY = row.y;
   scanner.searchWidth = row.width;
   scanner.searchHeight = row.height;
-  const lumobar::SearchArea area = lumobar::DeriveSearchArea(scanner, 100, 80);
+  const dmreader::SearchArea area = dmreader::DeriveSearchArea(scanner, 100, 80);
   EXPECT_EQ(area.firstColumn, row.firstColumn) << row.name;
   EXPECT_EQ(area.firstRow, row.firstRow) << row.name;
   EXPECT_EQ(area.lastColumn, row.lastColumn) << row.name;

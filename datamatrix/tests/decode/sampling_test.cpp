@@ -17,30 +17,30 @@
 namespace dmreader {
 namespace {
 
-using lumobar::test::ModuleGrid;
-using lumobar::test::Picture;
+using dmreader::test::ModuleGrid;
+using dmreader::test::Picture;
 
 // A 1-bit working image imported from a packed DIB, as the reader gets it.
 class OneBitImage {
  public:
   explicit OneBitImage(const Picture& picture,
-                       lumobar::test::DibFormat format = lumobar::test::DibFormat::kOneBitEntry0White) {
-    const std::vector<std::uint8_t> dib = lumobar::test::BuildDib(picture, format);
-    status_ = lumobar::ImportPackedDib(image_, dib.data());
+                       dmreader::test::DibFormat format = dmreader::test::DibFormat::kOneBitEntry0White) {
+    const std::vector<std::uint8_t> dib = dmreader::test::BuildDib(picture, format);
+    status_ = dmreader::ImportPackedDib(image_, dib.data());
   }
-  ~OneBitImage() { lumobar::ReleaseImage(image_); }
+  ~OneBitImage() { dmreader::ReleaseImage(image_); }
   OneBitImage(const OneBitImage&) = delete;
   OneBitImage& operator=(const OneBitImage&) = delete;
 
-  lumobar::Status status() const { return status_; }
+  dmreader::Status status() const { return status_; }
   const ScImage& image() const { return image_; }
 
  private:
   ScImage image_{};
-  lumobar::Status status_;
+  dmreader::Status status_;
 };
 
-Quadrilateral OutlineOf(const lumobar::test::RenderedSymbol& rendered) {
+Quadrilateral OutlineOf(const dmreader::test::RenderedSymbol& rendered) {
   const auto& c = rendered.corners;
   return {{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}};
 }
@@ -71,10 +71,10 @@ ModuleGrid FramedGrid(int rows, int columns, DataDark dataDark) {
 TEST(ModuleIsDarkTest, FollowsPolarityAndStoredRowOrder) {
   Picture picture(9, 3, 255);
   picture.Set(8, 0, 0);  // top row, ninth pixel: second byte of the row, bit 0x80
-  for (auto format : {lumobar::test::DibFormat::kOneBitEntry0White,
-                      lumobar::test::DibFormat::kOneBitEntry0Black}) {
+  for (auto format : {dmreader::test::DibFormat::kOneBitEntry0White,
+                      dmreader::test::DibFormat::kOneBitEntry0Black}) {
     OneBitImage bits(picture, format);
-    ASSERT_EQ(bits.status(), lumobar::kOk);
+    ASSERT_EQ(bits.status(), dmreader::kOk);
     EXPECT_TRUE(ModuleIsDark(bits.image(), 8, 0));
     EXPECT_FALSE(ModuleIsDark(bits.image(), 8, 2));
     EXPECT_FALSE(ModuleIsDark(bits.image(), 7, 0));
@@ -102,7 +102,7 @@ class RenderedSymbolSamplingTest : public ::testing::TestWithParam<RenderCase> {
 // the corner numbering: the border test passes, the sampled mapping matrix is the symbol's, and
 // it decodes to the encoded text.
 TEST_P(RenderedSymbolSamplingTest, SamplesTheEncodersModules) {
-  if (!lumobar::test::ZintAvailable()) GTEST_SKIP() << "zint is not available here";
+  if (!dmreader::test::ZintAvailable()) GTEST_SKIP() << "zint is not available here";
   const RenderCase& param = GetParam();
   const SymbolSize* size = FindSymbolSize(param.rows, param.columns);
   ASSERT_NE(size, nullptr);
@@ -110,26 +110,26 @@ TEST_P(RenderedSymbolSamplingTest, SamplesTheEncodersModules) {
       size->dataCodewords < 16
           ? std::string("1234567890").substr(0, static_cast<std::size_t>(2 * size->dataCodewords))
           : "lot 4711 " + std::to_string(param.rows) + "x" + std::to_string(param.columns);
-  const auto grid = lumobar::test::GenerateWithZint(data, param.rows, param.columns);
+  const auto grid = dmreader::test::GenerateWithZint(data, param.rows, param.columns);
   ASSERT_TRUE(grid.has_value());
   const std::vector<std::uint8_t> expected =
-      lumobar::test::StripRegionBorders(*grid, size->regionGridRows, size->regionGridColumns);
+      dmreader::test::StripRegionBorders(*grid, size->regionGridRows, size->regionGridColumns);
 
   for (int turns = 0; turns < 4; ++turns) {
     SCOPED_TRACE("quarter turns " + std::to_string(turns));
-    const auto rendered = lumobar::test::RenderSymbol(*grid, param.pixelsPerModule, turns, 7);
+    const auto rendered = dmreader::test::RenderSymbol(*grid, param.pixelsPerModule, turns, 7);
     OneBitImage bits(rendered.picture);
-    ASSERT_EQ(bits.status(), lumobar::kOk);
+    ASSERT_EQ(bits.status(), dmreader::kOk);
     const Quadrilateral outline = OutlineOf(rendered);
 
-    EXPECT_EQ(CheckSymbolBorder(outline, *size, bits.image()), lumobar::kOk);
+    EXPECT_EQ(CheckSymbolBorder(outline, *size, bits.image()), dmreader::kOk);
     MappingMatrix matrix;
-    ASSERT_EQ(SampleSymbol(outline, *size, bits.image(), matrix), lumobar::kOk);
+    ASSERT_EQ(SampleSymbol(outline, *size, bits.image(), matrix), dmreader::kOk);
     EXPECT_EQ(std::vector<std::uint8_t>(matrix.data(), matrix.data() + matrix.size()), expected);
 
     auto context = std::make_unique<DecodeContext>();
     *context = DecodeContext{};
-    ASSERT_EQ(DecodeSampledSymbol(matrix, *size, *context), lumobar::kOk);
+    ASSERT_EQ(DecodeSampledSymbol(matrix, *size, *context), dmreader::kOk);
     EXPECT_EQ(std::string(context->text), data);
   }
 }
@@ -148,18 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BorderCheckTest, WrongSizeDoesNotMatchTheTimingPattern) {
   // A 12x12 outline tried as 10x10 or 14x14 has its timing modules out of step.
   const ModuleGrid grid = FramedGrid(12, 12, [](int r, int c) { return (r * 3 + c) % 4 == 0; });
-  const auto rendered = lumobar::test::RenderSymbol(grid, 4, 1, 5);
+  const auto rendered = dmreader::test::RenderSymbol(grid, 4, 1, 5);
   OneBitImage bits(rendered.picture);
   const Quadrilateral outline = OutlineOf(rendered);
-  EXPECT_EQ(BorderCheck(outline, 12, 12, bits.image()), lumobar::kOk);
-  EXPECT_EQ(BorderCheck(outline, 10, 10, bits.image()), lumobar::kAttemptFailed);
-  EXPECT_EQ(BorderCheck(outline, 14, 14, bits.image()), lumobar::kAttemptFailed);
+  EXPECT_EQ(BorderCheck(outline, 12, 12, bits.image()), dmreader::kOk);
+  EXPECT_EQ(BorderCheck(outline, 10, 10, bits.image()), dmreader::kAttemptFailed);
+  EXPECT_EQ(BorderCheck(outline, 14, 14, bits.image()), dmreader::kAttemptFailed);
 }
 
 struct BorderDamageCase {
   const char* name;
   std::vector<std::pair<int, int>> flipped;  // modules of the 10x10 border to invert
-  lumobar::Status expected;
+  dmreader::Status expected;
 };
 
 void PrintTo(const BorderDamageCase& c, std::ostream* out) { *out << c.name; }
@@ -172,7 +172,7 @@ TEST_P(BorderDamageTest, NeedsMoreThan85PercentOfPoints) {
   ModuleGrid grid = FramedGrid(10, 10, [](int r, int c) { return (r + c) % 3 == 0; });
   for (const auto& [r, c] : GetParam().flipped) grid.SetDark(r, c, !grid.IsDark(r, c));
   for (int turns = 0; turns < 4; ++turns) {
-    const auto rendered = lumobar::test::RenderSymbol(grid, 3, turns, 4);
+    const auto rendered = dmreader::test::RenderSymbol(grid, 3, turns, 4);
     OneBitImage bits(rendered.picture);
     EXPECT_EQ(BorderCheck(OutlineOf(rendered), 10, 10, bits.image()), GetParam().expected)
         << "quarter turns " << turns;
@@ -182,20 +182,20 @@ TEST_P(BorderDamageTest, NeedsMoreThan85PercentOfPoints) {
 INSTANTIATE_TEST_SUITE_P(
     Points, BorderDamageTest,
     ::testing::Values(
-        BorderDamageCase{"FiveEdgeModules", {{0, 1}, {0, 3}, {4, 0}, {9, 5}, {6, 9}}, lumobar::kOk},
+        BorderDamageCase{"FiveEdgeModules", {{0, 1}, {0, 3}, {4, 0}, {9, 5}, {6, 9}}, dmreader::kOk},
         BorderDamageCase{"SixEdgeModules",
                          {{0, 1}, {0, 3}, {4, 0}, {9, 5}, {6, 9}, {9, 2}},
-                         lumobar::kAttemptFailed},
-        BorderDamageCase{"CornerAndThreeEdgeModules", {{0, 0}, {0, 3}, {4, 0}, {9, 5}}, lumobar::kOk},
+                         dmreader::kAttemptFailed},
+        BorderDamageCase{"CornerAndThreeEdgeModules", {{0, 0}, {0, 3}, {4, 0}, {9, 5}}, dmreader::kOk},
         BorderDamageCase{"CornerAndFourEdgeModules",
                          {{0, 0}, {0, 3}, {4, 0}, {9, 5}, {6, 9}},
-                         lumobar::kAttemptFailed}),
+                         dmreader::kAttemptFailed}),
     [](const ::testing::TestParamInfo<BorderDamageCase>& info) { return info.param.name; });
 
 struct ContrastCase {
   const char* name;
   int darkModules;  // of the 24x24 data modules, dark in reading order
-  lumobar::Status expected;
+  dmreader::Status expected;
 };
 
 void PrintTo(const ContrastCase& c, std::ostream* out) { *out << c.name; }
@@ -207,10 +207,10 @@ TEST_P(SampleContrastTest, NeedsASeventhOfEachColour) {
   const int darkModules = GetParam().darkModules;
   const ModuleGrid grid =
       FramedGrid(26, 26, [darkModules](int r, int c) { return r * 24 + c < darkModules; });
-  const auto rendered = lumobar::test::RenderSymbol(grid, 2, 2, 3);
+  const auto rendered = dmreader::test::RenderSymbol(grid, 2, 2, 3);
   OneBitImage bits(rendered.picture);
   const Quadrilateral outline = OutlineOf(rendered);
-  EXPECT_EQ(BorderCheck(outline, 26, 26, bits.image()), lumobar::kOk);
+  EXPECT_EQ(BorderCheck(outline, 26, 26, bits.image()), dmreader::kOk);
   std::vector<std::uint8_t> modules(24 * 24);
   EXPECT_EQ(SampleRegion(outline, 26, 26, bits.image(), modules.data()), GetParam().expected);
   int dark = 0;
@@ -220,12 +220,12 @@ TEST_P(SampleContrastTest, NeedsASeventhOfEachColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, SampleContrastTest,
-    ::testing::Values(ContrastCase{"AllLight", 0, lumobar::kAttemptFailed},
-                      ContrastCase{"TooFewDark", 81, lumobar::kAttemptFailed},
-                      ContrastCase{"JustEnoughDark", 82, lumobar::kOk},
-                      ContrastCase{"JustEnoughLight", 576 - 82, lumobar::kOk},
-                      ContrastCase{"TooFewLight", 576 - 81, lumobar::kAttemptFailed},
-                      ContrastCase{"AllDark", 576, lumobar::kAttemptFailed}),
+    ::testing::Values(ContrastCase{"AllLight", 0, dmreader::kAttemptFailed},
+                      ContrastCase{"TooFewDark", 81, dmreader::kAttemptFailed},
+                      ContrastCase{"JustEnoughDark", 82, dmreader::kOk},
+                      ContrastCase{"JustEnoughLight", 576 - 82, dmreader::kOk},
+                      ContrastCase{"TooFewLight", 576 - 81, dmreader::kAttemptFailed},
+                      ContrastCase{"AllDark", 576, dmreader::kAttemptFailed}),
     [](const ::testing::TestParamInfo<ContrastCase>& info) { return info.param.name; });
 
 TEST(SampleRegionTest, HalfwayPositionTakesTheLargerPixel) {
@@ -235,7 +235,7 @@ TEST(SampleRegionTest, HalfwayPositionTakesTheLargerPixel) {
   OneBitImage bits(picture);
   const Quadrilateral outline{{0, 0}, {5, 0}, {5, 4}, {0, 4}};
   std::uint8_t module = 7;
-  EXPECT_EQ(SampleRegion(outline, 3, 3, bits.image(), &module), lumobar::kOk);
+  EXPECT_EQ(SampleRegion(outline, 3, 3, bits.image(), &module), dmreader::kOk);
   EXPECT_EQ(module, 1);
 }
 

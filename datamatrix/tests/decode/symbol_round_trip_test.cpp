@@ -18,9 +18,9 @@
 namespace dmreader {
 namespace {
 
-using lumobar::test::DmtxwriteSymbol;
-using lumobar::test::Encodation;
-using lumobar::test::ModuleGrid;
+using dmreader::test::DmtxwriteSymbol;
+using dmreader::test::Encodation;
+using dmreader::test::ModuleGrid;
 
 enum class Content { kDigits, kExtendedBytes, kUpperCase, kLowerCase, kX12, kBinary, kEdifact };
 
@@ -81,7 +81,7 @@ std::optional<DmtxwriteSymbol> GenerateLongest(const SymbolSize& size, const Con
   for (int attempt = 0; attempt < 6 && length > 0; ++attempt) {
     data = MakeContent(kind.content, length);
     if (auto symbol =
-            lumobar::test::GenerateWithDmtxwrite(data, size.rows, size.columns, kind.encodation)) {
+            dmreader::test::GenerateWithDmtxwrite(data, size.rows, size.columns, kind.encodation)) {
       return symbol;
     }
     length -= std::max(1, length / 10);
@@ -91,7 +91,7 @@ std::optional<DmtxwriteSymbol> GenerateLongest(const SymbolSize& size, const Con
 
 MappingMatrix MappingMatrixOf(const ModuleGrid& grid, const SymbolSize& size) {
   const std::vector<std::uint8_t> modules =
-      lumobar::test::StripRegionBorders(grid, size.regionGridRows, size.regionGridColumns);
+      dmreader::test::StripRegionBorders(grid, size.regionGridRows, size.regionGridColumns);
   MappingMatrix matrix(size.mappingRows(), size.mappingColumns());
   std::copy(modules.begin(), modules.end(), matrix.data());
   return matrix;
@@ -133,7 +133,7 @@ void CheckRoundTrip(const SymbolSize& size, const ModuleGrid& grid,
   if (encoderCodewords != nullptr) CheckPlacement(size, grid, *encoderCodewords);
 
   *context = DecodeContext{};
-  ASSERT_EQ(DecodeSampledSymbol(matrix, size, *context), lumobar::kOk);
+  ASSERT_EQ(DecodeSampledSymbol(matrix, size, *context), dmreader::kOk);
   EXPECT_EQ(DecodedText(*context), expected);
   EXPECT_EQ(context->rows, size.rows);
   EXPECT_EQ(context->columns, size.columns);
@@ -143,14 +143,14 @@ void CheckRoundTrip(const SymbolSize& size, const ModuleGrid& grid,
   MappingMatrix damaged = matrix;
   for (int block = 0; block < size.blocks; ++block) DamageBlock(damaged, size, block, capacity);
   *context = DecodeContext{};
-  ASSERT_EQ(DecodeSampledSymbol(damaged, size, *context), lumobar::kOk)
+  ASSERT_EQ(DecodeSampledSymbol(damaged, size, *context), dmreader::kOk)
       << capacity << " damaged codewords per block";
   EXPECT_EQ(DecodedText(*context), expected);
 
   MappingMatrix beyond = matrix;
   DamageBlock(beyond, size, size.blocks - 1, capacity + 1);
   *context = DecodeContext{};
-  EXPECT_EQ(DecodeSampledSymbol(beyond, size, *context), lumobar::kAttemptFailed)
+  EXPECT_EQ(DecodeSampledSymbol(beyond, size, *context), dmreader::kAttemptFailed)
       << capacity + 1 << " damaged codewords in the last block";
   EXPECT_EQ(context->rows, 0);
   EXPECT_EQ(context->columns, 0);
@@ -183,7 +183,7 @@ namespace {
 class SymbolRoundTripTest : public ::testing::TestWithParam<SymbolSize> {};
 
 TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
-  if (!lumobar::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
+  if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
   for (const ContentKind& kind : kKinds) {
     for (bool isLong : {false, true}) {
@@ -195,7 +195,7 @@ TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
       } else {
         const int longest = LongLength(kind.content, size.dataCodewords);
         data = MakeContent(kind.content, std::max(1, std::min(3, longest / 2)));
-        symbol = lumobar::test::GenerateWithDmtxwrite(data, size.rows, size.columns, kind.encodation);
+        symbol = dmreader::test::GenerateWithDmtxwrite(data, size.rows, size.columns, kind.encodation);
       }
       ASSERT_TRUE(symbol.has_value()) << "dmtxwrite refused " << data.size() << " bytes";
       if (size.rows == 144) {
@@ -208,7 +208,7 @@ TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
 }
 
 TEST_P(SymbolRoundTripTest, EdifactIsRecognisedWithoutText) {
-  if (!lumobar::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
+  if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
   std::string data;
   const auto symbol = GenerateLongest(size, {"EDIFACT", Content::kEdifact, Encodation::kEdifact}, data);
@@ -225,7 +225,7 @@ TEST_P(SymbolRoundTripTest, EdifactIsRecognisedWithoutText) {
 }
 
 TEST_P(SymbolRoundTripTest, ZintSymbolWithItsOwnEncodationChoice) {
-  if (!lumobar::test::ZintAvailable()) GTEST_SKIP() << "zint is not available here";
+  if (!dmreader::test::ZintAvailable()) GTEST_SKIP() << "zint is not available here";
   const SymbolSize& size = GetParam();
   // Mixed content lets zint switch between encodations within the symbol. Long runs of capitals
   // and digits are avoided: zint puts them in EDIFACT, which gives no text.
@@ -234,7 +234,7 @@ TEST_P(SymbolRoundTripTest, ZintSymbolWithItsOwnEncodationChoice) {
     data += " page 12345678 Abc def.";
   }
   data.resize(std::min<std::size_t>(data.size(), static_cast<std::size_t>(size.dataCodewords / 3)));
-  const auto grid = lumobar::test::GenerateWithZint(data, size.rows, size.columns);
+  const auto grid = dmreader::test::GenerateWithZint(data, size.rows, size.columns);
   ASSERT_TRUE(grid.has_value()) << "zint refused " << data.size() << " bytes";
   CheckRoundTrip(size, *grid, nullptr, data);
 }

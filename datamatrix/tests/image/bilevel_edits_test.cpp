@@ -8,7 +8,7 @@
 #include "image/sc_image.h"
 #include "image_test_support.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 using test::OwnedImage;
@@ -67,4 +67,4 @@ TEST(Invert, ComplementsEveryByteIncludingPadding) {
 }
 
 }  // namespace
-}  // namespace lumobar
+}  // namespace dmreader

@@ -7,7 +7,7 @@
 #include "image_test_support.h"
 #include "support/dib_builder.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 using test::BuildDib;
@@ -117,4 +117,4 @@ TEST(Binarise, EmptyImageHasNoPixels) {
 }
 
 }  // namespace
-}  // namespace lumobar
+}  // namespace dmreader

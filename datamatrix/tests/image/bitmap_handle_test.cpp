@@ -13,7 +13,7 @@
 #include "image_test_support.h"
 #include "support/dib_builder.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 using test::BuildDib;
@@ -183,4 +183,4 @@ TEST_F(BitmapHandles, EmptyOrMissingImageExportsNothing) {
 }
 
 }  // namespace
-}  // namespace lumobar
+}  // namespace dmreader

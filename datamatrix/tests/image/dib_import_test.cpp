@@ -13,7 +13,7 @@
 #include <windows.h>
 #endif
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 using test::BuildDib;
@@ -153,4 +153,4 @@ TEST(DibExport, EmptyOrMissingImageGivesNull) {
 }
 
 }  // namespace
-}  // namespace lumobar
+}  // namespace dmreader

@@ -8,7 +8,7 @@
 #include "image_test_support.h"
 #include "support/dib_builder.h"
 
-namespace lumobar {
+namespace dmreader {
 namespace {
 
 using test::OwnedImage;
@@ -159,4 +159,4 @@ TEST(PixelAddressing, PictureRowsCountFromTheTopOfBottomUpStorage) {
 }
 
 }  // namespace
-}  // namespace lumobar
+}  // namespace dmreader

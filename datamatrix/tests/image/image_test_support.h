@@ -7,13 +7,13 @@
 #include "image/owned_image.h"
 #include "lumobar_dmreader.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 
-using lumobar::OwnedImage;
+using dmreader::OwnedImage;
 
 inline std::vector<std::uint8_t> ColourTableOf(const ScImage& image) {
   const std::uint8_t* table = image.dib + 40;
   return {table, table + 4 * ColourCount(image.bitDepth)};
 }
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -7,7 +7,7 @@
 #include "support/dib_builder.h"
 #include "support/symbol_generator.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 // Digits pack two to an ASCII codeword, so this fills most of the symbol's data codewords and
@@ -76,4 +76,4 @@ INSTANTIATE_TEST_SUITE_P(EverySize, AllSizesTest,
                          });
 
 }  // namespace
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -9,7 +9,7 @@
 #include "reading/scan_helpers.h"
 #include "support/dib_builder.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 // Flips `count` distinct data modules (never a finder, timing or alignment module) chosen by the
@@ -79,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -7,7 +7,7 @@
 #include "support/dib_builder.h"
 #include "support/page_generator.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 const std::string kFormNumber = "FORM-2026-000123";
@@ -60,4 +60,4 @@ TEST(FormPageTest, APageWithoutSymbolReportsNothing) {
 }
 
 }  // namespace
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -15,7 +15,7 @@
 #include "lumobar_dmreader.h"
 #include "support/symbol_generator.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 
 struct ReadSymbol {
   std::string value;
@@ -91,4 +91,4 @@ inline double CornerError(const std::array<PointXY, 4>& found, const std::array<
   return worst;
 }
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -7,7 +7,7 @@
 #include "support/dib_builder.h"
 #include "support/page_generator.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 constexpr double kPixelsPerModule = 4;
@@ -62,7 +62,9 @@ TEST_F(SeveralSymbolsTest, ReportsLowerSymbolsFirstAndSameRowRightToLeft) {
             (std::vector<std::string>{"Lower", "Same row, right", "Same row, left", "Upper left"}));
   for (const ReadSymbol& read : all.symbols) {
     for (const Placed& p : placed) {
-      if (p.value == read.value) EXPECT_LE(CornerError(read.corners, p.corners), kPixelsPerModule) << p.value;
+      if (p.value == read.value) {
+        EXPECT_LE(CornerError(read.corners, p.corners), kPixelsPerModule) << p.value;
+      }
     }
     EXPECT_EQ(read.pass, 1);
   }
@@ -134,4 +136,4 @@ TEST_F(SeveralSymbolsTest, SearchRectangleLimitsWhereSymbolsAreLookedFor) {
 }
 
 }  // namespace
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -14,7 +14,7 @@
 #include "reading/scan_helpers.h"
 #include "support/dib_builder.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 // The working image of a rendered symbol, and a context located at its real corners.
@@ -100,4 +100,4 @@ TEST(SizeAttemptsTest, OnlyTheRightSizeChecksAndDecodes) {
 }
 
 }  // namespace
-}  // namespace lumobar::test
+}  // namespace dmreader::test

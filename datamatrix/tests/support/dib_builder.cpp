@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 struct Layout {
@@ -178,4 +178,4 @@ std::uint32_t ReadLe32(const std::uint8_t* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

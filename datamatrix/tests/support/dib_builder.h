@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace lumobar::test {
+namespace dmreader::test {
 
 // A grey picture, top row first; 0 is black, 255 white.
 class Picture {
@@ -83,4 +83,4 @@ void WriteLe16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16
 void WriteLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value);
 std::uint32_t ReadLe32(const std::uint8_t* bytes);
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -174,4 +174,4 @@ std::array<PointXY, 4> DrawSymbol(Picture& page, const ModuleGrid& grid, double 
           toPicture(halfWidth - 0.5, halfHeight - 0.5), toPicture(-halfWidth + 0.5, halfHeight - 0.5)};
 }
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

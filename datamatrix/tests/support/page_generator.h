@@ -9,7 +9,7 @@
 #include "support/dib_builder.h"
 #include "support/symbol_generator.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 
 inline constexpr std::uint32_t kA4Width300Dpi = 2480;
 inline constexpr std::uint32_t kA4Height300Dpi = 3508;
@@ -27,4 +27,4 @@ std::array<PointXY, 4> DrawSymbol(Picture& page, const ModuleGrid& grid, double 
                                   double degrees, double centreX, double centreY,
                                   std::uint8_t ink = 0);
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

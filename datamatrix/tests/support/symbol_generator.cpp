@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace lumobar::test {
+namespace dmreader::test {
 namespace {
 
 // zint numbers the ECC200 sizes 1..30: squares from 10x10 up, then the rectangles.
@@ -263,4 +263,4 @@ RenderedSymbol RenderSymbol(const ModuleGrid& grid, int pixelsPerModule, int qua
   return rendered;
 }
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

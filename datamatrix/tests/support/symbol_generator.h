@@ -13,7 +13,7 @@
 
 #include "support/dib_builder.h"
 
-namespace lumobar::test {
+namespace dmreader::test {
 
 // A symbol's modules, finder and timing patterns included, top row first; true is dark.
 class ModuleGrid {
@@ -82,4 +82,4 @@ struct RenderedSymbol {
 RenderedSymbol RenderSymbol(const ModuleGrid& grid, int pixelsPerModule, int quarterTurns,
                             int quietPixels);
 
-}  // namespace lumobar::test
+}  // namespace dmreader::test

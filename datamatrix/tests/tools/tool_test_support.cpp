@@ -71,7 +71,7 @@ Picture blankPage(int width, int height, PixelKind kind, double dpi) {
   return page;
 }
 
-PlacedSymbol drawSymbol(Picture& page, const lumobar::test::ModuleGrid& grid, int left, int top, int module,
+PlacedSymbol drawSymbol(Picture& page, const dmreader::test::ModuleGrid& grid, int left, int top, int module,
                         bool lightOnDark) {
   const int width = grid.columns() * module, height = grid.rows() * module;
   if (lightOnDark) fillRect(page, left - 2 * module, top - 2 * module, width + 4 * module, height + 4 * module, true);
@@ -84,11 +84,11 @@ PlacedSymbol drawSymbol(Picture& page, const lumobar::test::ModuleGrid& grid, in
                       static_cast<unsigned>(grid.columns())};
 }
 
-lumobar::test::ModuleGrid zintGrid(const std::string& data, int rows, int columns) {
-  std::optional<lumobar::test::ModuleGrid> grid = lumobar::test::GenerateWithZint(data, rows, columns);
+dmreader::test::ModuleGrid zintGrid(const std::string& data, int rows, int columns) {
+  std::optional<dmreader::test::ModuleGrid> grid = dmreader::test::GenerateWithZint(data, rows, columns);
   if (!grid) {
     ADD_FAILURE() << "zint could not encode \"" << data << "\" as " << rows << "x" << columns;
-    return lumobar::test::ModuleGrid(rows, columns);
+    return dmreader::test::ModuleGrid(rows, columns);
   }
   return *grid;
 }

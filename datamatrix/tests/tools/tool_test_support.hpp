@@ -24,11 +24,11 @@ struct PlacedSymbol {
 
 // Draws the grid upright with its top-left module at (left, top), `module` pixels a module. With
 // lightOnDark the symbol's colours are swapped and a dark ground of two modules surrounds it.
-PlacedSymbol drawSymbol(Picture& page, const lumobar::test::ModuleGrid& grid, int left, int top, int module,
+PlacedSymbol drawSymbol(Picture& page, const dmreader::test::ModuleGrid& grid, int left, int top, int module,
                         bool lightOnDark = false);
 
 // The module grid of `data` from zint, failing the calling test when the encoder refuses.
-lumobar::test::ModuleGrid zintGrid(const std::string& data, int rows, int columns);
+dmreader::test::ModuleGrid zintGrid(const std::string& data, int rows, int columns);
 
 enum class BmpLayout { Bits1Entry0White, Bits1Entry0Black, Bits8, Bits24, Bits24TopDown };
 
