@@ -54,9 +54,18 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   ASSERT_TRUE(run.WaitForHandoff());
   auto& main = run.program->WIMain();
 
-  // A click on "Save forms to system" while the scan runs is not taken.
-  QTimer::singleShot(0, &main, [&] { QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton); });
+  // A click on "Save forms to system" once the scan has listed its first page is not taken.
+  bool clickedDuringScan = false;
+  QTimer impatientOperator;
+  QObject::connect(&impatientOperator, &QTimer::timeout, [&] {
+    if (clickedDuringScan || !run.program->busy() || main.FBox->count() == 0) return;
+    clickedDuringScan = true;
+    main.LMDSpeedButton1->click();
+  });
+  impatientOperator.start(5);
   QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  impatientOperator.stop();
+  EXPECT_TRUE(clickedDuringScan);
   EXPECT_EQ(run.operatorScript.boxes(), QStringList{}) << "nothing but the scan ran";
   const QStringList scanned = {"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 ERR0001 1",
                                "05 2231-07 ERR0001 2", "05 2231-07 678 1", "05 2231-07 678 2"};

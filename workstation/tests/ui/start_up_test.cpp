@@ -70,6 +70,33 @@ TEST(StartUp, WindowsInOrderLeftoverPagesThenTheHandOffAfterTimer3) {
   EXPECT_EQ(main.lbPool->text(), "2231-07");
   EXPECT_EQ(run.program->frmOCRTest().edcourt->text(), "05");
   EXPECT_EQ(run.program->frmOCRTest().edPool->text(), "2231-07");
+
+  // Closing with pages listed asks first; No keeps the window and the pages.
+  const auto leftover = run.folder.path() / "scan" / "05 2231-07 777 1.pdf";
+  const char* question = "If you continue all images scanned in this session will be removed, Continue?";
+  run.operatorScript.answerBox(question, QMessageBox::No);
+  main.close();
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(std::filesystem::exists(leftover));
+  run.operatorScript.answerBox(question, QMessageBox::Yes);
+  main.close();
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+}
+
+TEST(StartUp, WithoutAScannerTheProgramClosesThroughTimer2) {
+  ProgramUnderTest run;
+  run.WriteCallFile(run.CallLine());
+  std::filesystem::remove_all(run.folder.path() / "feeder");
+  run.Start();
+  ASSERT_TRUE(run.WaitForHandoff());
+  auto& main = run.program->WIMain();
+  run.operatorScript.answerBox("Scanner not Online connect scanner and try again.");
+  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 5000));
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 
