@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 jobs=$(nproc)
-build_type=${WEXA_TARGETS_BUILD_TYPE:-RelWithDebInfo}
+# These builds exist to run the tests: lightly optimised, assertions kept, no debug information,
+# which compiles in about 60% of the time of an -O2 -g build.
+build_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1)
 failures=()
 
 section() { printf '\n======== %s (at %ds) ========\n' "$*" "$SECONDS"; }
@@ -26,7 +28,7 @@ section "i386 Linux: configure and build (build/i386)"
 i386_built=0
 if cmake -S . -B build/i386 -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-linux.cmake" \
-    -DCMAKE_BUILD_TYPE="$build_type" \
+    "${build_flags[@]}" \
     -DWEXA_READER_ONLY=ON -DWEXA_GTEST_FROM_SOURCE=ON -DWEXA_BENCHMARKS=OFF >/dev/null &&
   cmake --build build/i386 -j "$jobs"; then
   i386_built=1
@@ -58,7 +60,7 @@ section "32-bit Windows: configure and build (build/mingw)"
 mingw_built=0
 if cmake -S . -B build/mingw -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE="$build_type" \
+    "${build_flags[@]}" \
     -DWEXA_READER_ONLY=ON -DWEXA_BENCHMARKS=OFF >/dev/null &&
   cmake --build build/mingw -j "$jobs"; then
   mingw_built=1
