@@ -4,6 +4,7 @@
 #include "execute_channel.h"
 #include "execute_server.h"
 #include "instance_lock.h"
+#include "qt_printing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,9 @@
 
 #include <QStringList>
 
+#include "qt_printing.h"
+
 #include <filesystem>
-#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,6 @@
 #include "support/ftp_server.h"
 #include "support/temp_program_folder.h"
 #include "wexa_program.h"
-
-// Failed checks show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace wexa::testing {
 
