@@ -22,7 +22,7 @@ packages=(
   # test peers and inspection tools
   python3 python3-pyftpdlib poppler-utils heaptrack
   # forms drawn at test time in a real outline font (adapter tests, page benchmark)
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-urw-base35
 )
 i386_packages=(wine32:i386)
 

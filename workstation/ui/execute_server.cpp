@@ -30,16 +30,20 @@ ExecuteServer::~ExecuteServer() { server_.close(); }
 
 bool ExecuteServer::start() {
   path_ = ExecuteSocketPath(service_);
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (server_.listen(path_)) return true;
-  // A socket file left by a program that ended without closing it blocks the name; a live
-  // server would have answered, so remove the stale one and try once more.
+  // Listening with owner-only rights replaces whatever socket stands at the path, so a second
+  // instance would take the service away from the first one, and leave nobody serving it when it
+  // ends. Ask first: a live server keeps the name; a socket left by a program that ended without
+  // closing it answers nobody and is cleared away.
   QLocalSocket probe;
   probe.connectToServer(path_);
-  if (!probe.waitForConnected(200)) {
-    QLocalServer::removeServer(path_);
-    if (server_.listen(path_)) return true;
+  if (probe.waitForConnected(500)) {
+    probe.disconnectFromServer();
+    error_ = QStringLiteral("another instance serves \"%1\"").arg(service_);
+    return false;
   }
+  QLocalServer::removeServer(path_);
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  if (server_.listen(path_)) return true;
   error_ = server_.errorString();
   return false;
 }

@@ -124,6 +124,23 @@ TEST_F(ExecuteChannelTest, StaleSocketFromEndedProgramDoesNotBlockTheName) {
   EXPECT_EQ(handoffs, 1);
 }
 
+TEST_F(ExecuteChannelTest, SecondInstanceLeavesTheServiceToTheFirst) {
+  int firstHandoffs = 0;
+  int secondHandoffs = 0;
+  ExecuteServer first("WexaTest", [&] { ++firstHandoffs; }, nullptr);
+  ASSERT_TRUE(first.start());
+  {
+    ExecuteServer second("WexaTest", [&] { ++secondHandoffs; }, nullptr);
+    EXPECT_FALSE(second.start());
+    EXPECT_TRUE(second.errorText().contains("another instance")) << second.errorText().toStdString();
+    EXPECT_EQ(runClient({"--service", "WexaTest"}).exitCode, 0);
+  }
+  // The second instance has ended; the first still serves the name.
+  EXPECT_EQ(runClient({"--service", "WexaTest"}).exitCode, 0);
+  EXPECT_EQ(firstHandoffs, 2);
+  EXPECT_EQ(secondHandoffs, 0);
+}
+
 TEST_F(ExecuteChannelTest, InstanceLockIsVisibleWhileHeldAndSharedBySecondInstance) {
   const std::string name = "Wexa.Test.Mutex";
   EXPECT_FALSE(wexa::ui::IsInstanceRunning(name));
