@@ -3,9 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "image/binarise.h"
 #include "image/bilevel_edits.h"
-#include "image/dib_import.h"
+#include "image/bilevel_import.h"
 #include "image/owned_image.h"
 
 namespace dmreader {
@@ -38,8 +37,7 @@ Status ScanBar(BarScanner& scanner) {
 
   OwnedImage working;  // lives for this scan only
   ScImage& image = *working;
-  Status status = scanner.dibSource == nullptr ? kNoDib : ImportPackedDib(image, scanner.dibSource);
-  if (status == kOk) status = Binarise(image);
+  Status status = scanner.dibSource == nullptr ? kNoDib : ImportBilevel(image, scanner.dibSource);
   if (status != kOk) {
     // The previous scan's results stay readable.
     scanner.elapsed = 0.0;
@@ -62,7 +60,9 @@ Status ScanBar(BarScanner& scanner) {
     }
     if (scanner.passFlags & kPassInverted) {
       const std::uint8_t before = scanner.count;
-      Invert(image);
+      // Every reader of the working image goes through its polarity, so swapping it inverts the
+      // picture for the search without a pass over the pixels.
+      SwapDarkAndLight(image);
       status = RunSearchPass(image, area, scanner);
       MarkPass(scanner, before, kPassInverted);
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "image/dib_header.h"
 #include "image/sc_image.h"
 
 namespace dmreader {
@@ -22,7 +23,22 @@ Status ClearFrame(ScImage& image) {
 
 Status Invert(ScImage& image) {
   if (IsEmpty(image)) return kNoPixels;
-  for (std::uint32_t i = 0; i < image.pixelSize; ++i) image.pixels[i] = static_cast<std::uint8_t>(~image.pixels[i]);
+  // Locals: a byte store may alias the record's own fields, which would be reloaded every byte.
+  std::uint8_t* const pixels = image.pixels;
+  const std::uint32_t size = image.pixelSize;
+  for (std::uint32_t i = 0; i < size; ++i) pixels[i] = static_cast<std::uint8_t>(~pixels[i]);
+  return kOk;
+}
+
+Status SwapDarkAndLight(ScImage& image) {
+  if (IsEmpty(image)) return kNoPixels;
+  if (image.bitDepth != 1) return kUnsupportedDepth;
+  std::uint8_t* table = image.dib + kDibHeaderSize;
+  std::uint8_t entry0[4];
+  std::memcpy(entry0, table, 4);
+  std::memmove(table, table + 4, 4);
+  std::memcpy(table + 4, entry0, 4);
+  image.polarity = image.polarity == SC_POLARITY_ENTRY0_WHITE ? SC_POLARITY_ENTRY0_BLACK : SC_POLARITY_ENTRY0_WHITE;
   return kOk;
 }
 

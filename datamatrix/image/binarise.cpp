@@ -2,7 +2,9 @@
 
 #include <bitset>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "image/image_allocation.h"
 #include "image/sc_image.h"
@@ -15,23 +17,44 @@ struct FreeBlock {
 };
 using OwnedBlock = std::unique_ptr<std::uint8_t, FreeBlock>;
 
-// The pixel rows of a detached block, laid out as they were in the image.
-struct GreyRows {
-  const std::uint8_t* pixels;
-  std::uint32_t stride;
+// A page is mostly paper of nearly one level, so consecutive pixels hit the same counter and each
+// increment would wait for the previous one's store. Four counter sets, one per byte lane of a
+// 32-bit word, keep four increments in flight; they are summed once at the end.
+class SplitHistogram {
+ public:
+  void Add(const std::uint8_t* grey, std::uint32_t count) {
+    std::uint32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+      std::uint32_t low = 0;
+      std::uint32_t high = 0;
+      std::memcpy(&low, grey + x, 4);
+      std::memcpy(&high, grey + x + 4, 4);
+      // Byte order does not matter here: every byte is counted once, whichever lane takes it.
+      ++lanes_[0][low & 0xFF];
+      ++lanes_[1][(low >> 8) & 0xFF];
+      ++lanes_[2][(low >> 16) & 0xFF];
+      ++lanes_[3][low >> 24];
+      ++lanes_[0][high & 0xFF];
+      ++lanes_[1][(high >> 8) & 0xFF];
+      ++lanes_[2][(high >> 16) & 0xFF];
+      ++lanes_[3][high >> 24];
+    }
+    for (; x < count; ++x) ++lanes_[0][grey[x]];
+  }
 
-  const std::uint8_t* Row(std::uint32_t stored) const { return pixels + static_cast<std::size_t>(stored) * stride; }
+  GreyHistogram Sum() const {
+    GreyHistogram histogram{};
+    for (const GreyHistogram& lane : lanes_) {
+      for (std::size_t level = 0; level < histogram.size(); ++level) histogram[level] += lane[level];
+    }
+    return histogram;
+  }
+
+ private:
+  GreyHistogram lanes_[4]{};
 };
 
-GreyHistogram HistogramOf(const GreyRows& grey, std::uint32_t width, std::uint32_t height) {
-  GreyHistogram histogram{};
-  for (std::uint32_t stored = 0; stored < height; ++stored) {
-    const std::uint8_t* row = grey.Row(stored);
-    for (std::uint32_t x = 0; x < width; ++x) ++histogram[row[x]];
-  }
-  return histogram;
-}
-
+// Written branch-free over whole bytes so the compiler turns it into vector compares.
 void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t level, bool darkIsSet,
                      std::uint8_t* out) {
   const std::uint8_t flip = darkIsSet ? 0x00 : 0xFF;
@@ -82,18 +105,24 @@ std::uint32_t IteratedMeansThreshold(const GreyHistogram& histogram) {
   }
 }
 
-Status ConvertToGrey(ScImage& image) {
-  if (IsEmpty(image)) return kNoPixels;
-  if (image.bitDepth != 24) return kOk;
-  // The 24-bit rows are read from the detached old block while the 8-bit image is built.
-  const GreyRows colour{image.pixels, image.stride};
-  OwnedBlock colourBlock(DetachBlock(image));
-  image.bitDepth = 8;
-  if (const Status status = AllocateImage(image); status != kOk) return status;
-  for (std::uint32_t stored = 0; stored < image.height; ++stored) {
-    const std::uint8_t* in = colour.Row(stored);
-    std::uint8_t* out = StoredRow(image, stored);
-    for (std::uint32_t x = 0; x < image.width; ++x, in += 3) out[x] = GreyOf(in[0], in[1], in[2]);
+Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
+  try {
+    GreyRowReader reader(rows);
+    // Two passes over the rows: the level depends on the whole page's histogram.
+    SplitHistogram histogram;
+    for (std::uint32_t stored = 0; stored < rows.height; ++stored) histogram.Add(reader.Row(stored), rows.width);
+    const auto level = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram.Sum())));
+
+    image.width = rows.width;
+    image.height = rows.height;
+    image.bitDepth = 1;
+    if (const Status status = AllocateImage(image); status != kOk) return status;
+    const bool darkIsSet = image.polarity == SC_POLARITY_ENTRY0_WHITE;
+    for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
+      WriteBilevelRow(reader.Row(stored), rows.width, level, darkIsSet, StoredRow(image, stored));
+    }
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
   }
   return kOk;
 }
@@ -101,20 +130,11 @@ Status ConvertToGrey(ScImage& image) {
 Status Binarise(ScImage& image) {
   if (IsEmpty(image)) return kNoPixels;
   if (image.bitDepth == 1) return kOk;
-  if (const Status status = ConvertToGrey(image); status != kOk) return status;
-
-  const GreyRows grey{image.pixels, image.stride};
-  OwnedBlock greyBlock(DetachBlock(image));
-  const GreyHistogram histogram = HistogramOf(grey, image.width, image.height);
-  const auto level = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram)));
-
-  image.bitDepth = 1;
-  if (const Status status = AllocateImage(image); status != kOk) return status;
-  const bool darkIsSet = image.polarity == SC_POLARITY_ENTRY0_WHITE;
-  for (std::uint32_t stored = 0; stored < image.height; ++stored) {
-    WriteBilevelRow(grey.Row(stored), image.width, level, darkIsSet, StoredRow(image, stored));
-  }
-  return kOk;
+  const StoredPixelRows rows{image.width, image.height, image.bitDepth, image.stride, image.pixels,
+                             static_cast<std::ptrdiff_t>(image.stride)};
+  // The old block stays alive, detached, while the 1-bit image is built from it.
+  const OwnedBlock source(DetachBlock(image));
+  return BinariseRows(rows, image);
 }
 
 }  // namespace dmreader

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "image/grey_rows.h"
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
@@ -28,7 +29,8 @@ inline std::uint32_t BinarisationLevel(std::uint32_t threshold) { return (3 * th
 // a 1-bit image is left as it is. 8-bit values are taken as grey levels, the colour table unread.
 Status Binarise(ScImage& image);
 
-// A 24-bit image becomes 8-bit grey in place.
-Status ConvertToGrey(ScImage& image);
+// Makes `image` the 1-bit binarisation of the rows (width, height, record polarity), reading them
+// where they lie, so no grey copy of a page is ever made. The rows must not lie in the image.
+Status BinariseRows(const StoredPixelRows& rows, ScImage& image);
 
 }  // namespace dmreader

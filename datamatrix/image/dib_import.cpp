@@ -45,33 +45,43 @@ Status CheckHeader(const DibHeader& header, DibShape& shape) {
 
 }  // namespace
 
-Status ImportPackedDib(ScImage& image, const void* dib) {
+Status ReadDibLayout(const void* dib, DibLayout& layout) {
   if (dib == nullptr) return kNoDib;
   const DibHeader header = ReadDibHeader(dib);
   DibShape shape{};
   if (const Status status = CheckHeader(header, shape); status != kOk) return status;
-
-  image.width = shape.width;
-  image.height = shape.height;
-  image.bitDepth = header.bitCount;
-  image.xResolution = PelsPerMeterToDpi(header.xPelsPerMeter);
-  image.yResolution = PelsPerMeterToDpi(header.yPelsPerMeter);
-  if (const Status status = AllocateImage(image); status != kOk) return status;
-
   const auto* source = static_cast<const std::uint8_t*>(dib) + kDibHeaderSize;
+  layout.width = shape.width;
+  layout.height = shape.height;
+  layout.bitDepth = header.bitCount;
+  layout.xPelsPerMeter = header.xPelsPerMeter;
+  layout.yPelsPerMeter = header.yPelsPerMeter;
+  layout.colourTable = source;
+  layout.rows = source + 4u * ColourCount(header.bitCount);
+  layout.topDown = shape.topDown;
+  layout.sourceRowLength = shape.sourceRowLength;
+  return kOk;
+}
+
+Status ImportPackedDib(ScImage& image, const void* dib) {
+  DibLayout layout{};
+  if (const Status status = ReadDibLayout(dib, layout); status != kOk) return status;
+  image.width = layout.width;
+  image.height = layout.height;
+  image.bitDepth = layout.bitDepth;
+  image.xResolution = PelsPerMeterToDpi(layout.xPelsPerMeter);
+  image.yResolution = PelsPerMeterToDpi(layout.yPelsPerMeter);
+  if (const Status status = AllocateImage(image); status != kOk) return status;
   const std::size_t tableBytes = 4u * ColourCount(image.bitDepth);
   if (tableBytes != 0) {
-    std::memcpy(image.dib + kDibHeaderSize, source, tableBytes);
+    std::memcpy(image.dib + kDibHeaderSize, layout.colourTable, tableBytes);
     if (image.bitDepth == 1) {
       // The blue byte of entry 0 decides which bit value is dark.
-      image.polarity = source[0] == 255 ? SC_POLARITY_ENTRY0_WHITE : SC_POLARITY_ENTRY0_BLACK;
+      image.polarity = layout.colourTable[0] == 255 ? SC_POLARITY_ENTRY0_WHITE : SC_POLARITY_ENTRY0_BLACK;
     }
   }
-  const std::uint8_t* rows = source + tableBytes;
   for (std::uint32_t stored = 0; stored < image.height; ++stored) {
-    const std::uint32_t sourceRow = shape.topDown ? image.height - 1 - stored : stored;
-    std::memcpy(StoredRow(image, stored), rows + static_cast<std::size_t>(sourceRow) * shape.sourceRowLength,
-                shape.sourceRowLength);
+    std::memcpy(StoredRow(image, stored), layout.StoredRow(stored), layout.sourceRowLength);
   }
   return kOk;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "image/sc_image.h"
 #include "image_test_support.h"
@@ -64,6 +65,47 @@ TEST(Invert, ComplementsEveryByteIncludingPadding) {
   }
   ScImage empty{};
   EXPECT_EQ(Invert(empty), kNoPixels);
+}
+
+TEST(SwapDarkAndLight, ShowsThePictureInvertShowsWithoutTouchingPixels) {
+  for (std::uint16_t polarity : {SC_POLARITY_ENTRY0_WHITE, SC_POLARITY_ENTRY0_BLACK}) {
+    OwnedImage swapped;
+    OwnedImage inverted;
+    for (OwnedImage* image : {&swapped, &inverted}) {
+      (*image)->width = 11;
+      (*image)->height = 4;
+      (*image)->bitDepth = 1;
+      (*image)->polarity = polarity;
+      ASSERT_EQ(AllocateImage(**image), kOk);
+      for (std::uint32_t i = 0; i < (*image)->pixelSize; ++i) (*image)->pixels[i] = static_cast<std::uint8_t>(i * 53);
+    }
+    const std::vector<std::uint8_t> pixelsBefore(swapped->pixels, swapped->pixels + swapped->pixelSize);
+    const std::vector<std::uint8_t> tableBefore = test::ColourTableOf(*swapped);
+    ASSERT_EQ(SwapDarkAndLight(*swapped), kOk);
+    ASSERT_EQ(Invert(*inverted), kOk);
+
+    EXPECT_EQ(std::vector<std::uint8_t>(swapped->pixels, swapped->pixels + swapped->pixelSize), pixelsBefore);
+    EXPECT_NE(swapped->polarity, polarity);
+    const std::vector<std::uint8_t> table = test::ColourTableOf(*swapped);
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 4),
+              std::vector<std::uint8_t>(tableBefore.begin() + 4, tableBefore.end()));
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin() + 4, table.end()),
+              std::vector<std::uint8_t>(tableBefore.begin(), tableBefore.begin() + 4));
+    for (std::uint32_t y = 0; y < 4; ++y) {
+      for (std::uint32_t x = 0; x < 11; ++x) {
+        ASSERT_EQ(IsDark(*swapped, x, y), IsDark(*inverted, x, y)) << "polarity " << polarity << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(SwapDarkAndLight, OnlyForOneBitImages) {
+  OwnedImage image;
+  EXPECT_EQ(SwapDarkAndLight(*image), kNoPixels);
+  image->width = image->height = 4;
+  image->bitDepth = 8;
+  ASSERT_EQ(AllocateImage(*image), kOk);
+  EXPECT_EQ(SwapDarkAndLight(*image), kUnsupportedDepth);
 }
 
 }  // namespace

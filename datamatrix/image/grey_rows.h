@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dmreader {
+
+// Stored 8-bit or 24-bit pixel rows, read where they lie (an image's own block or a caller's DIB).
+struct StoredPixelRows {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t bitDepth = 8;  // 8 or 24
+  // Bytes a row holds; a row shorter than its pixels reads 0xFF past its end, as an imported DIB
+  // row does, since the image it is copied into starts white.
+  std::uint32_t rowLength = 0;
+  const std::uint8_t* bottom = nullptr;  // stored row 0, the bottom of the picture
+  std::ptrdiff_t step = 0;                // from one stored row to the next; negative for top-down
+
+  const std::uint8_t* Row(std::uint32_t stored) const { return bottom + static_cast<std::ptrdiff_t>(stored) * step; }
+};
+
+// Hands out each stored row as width grey levels, as often as asked. 8-bit rows that hold all
+// their pixels are handed out in place and short ones padded in a reused row buffer. Colour rows
+// are converted once into a grey page: the conversion costs several times a pass over the grey
+// levels, so reading the page twice must not convert it twice.
+class GreyRowReader {
+ public:
+  // Throws std::bad_alloc when the buffers cannot be had.
+  explicit GreyRowReader(const StoredPixelRows& rows);
+
+  const std::uint8_t* Row(std::uint32_t stored);
+
+ private:
+  const std::uint8_t* SourceRow(std::uint32_t stored);
+
+  const StoredPixelRows& rows_;
+  std::vector<std::uint8_t> padded_;           // a short source row, 0xFF past its end
+  std::unique_ptr<std::uint8_t[]> greyPage_;  // converted colour rows, bottom row first
+  std::uint32_t convertedRows_ = 0;
+};
+
+// The grey levels of `count` 24-bit pixels (blue, green, red bytes), exactly as GreyOf gives them.
+void ConvertColourRow(const std::uint8_t* colour, std::uint32_t count, std::uint8_t* grey);
+
+}  // namespace dmreader

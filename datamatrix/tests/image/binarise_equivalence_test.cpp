@@ -1,0 +1,161 @@
+// The binarisation reads stored rows in place, in word-sized steps, with split histograms and a
+// table-driven colour conversion. These tests hold every output bit of it to a plain per-pixel
+// reading of the same DIB bytes, over random sizes, row orders, short rows and contents.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/bilevel_import.h"
+#include "image/binarise.h"
+#include "image/dib_import.h"
+#include "image/sc_image.h"
+#include "image_test_support.h"
+
+namespace dmreader {
+namespace {
+
+using test::OwnedImage;
+
+struct RawDib {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t bitDepth = 8;
+  bool topDown = false;
+  std::uint32_t sizeImage = 0;   // as written into the header; 0 = rows of the full stride
+  std::vector<std::uint8_t> bytes;  // header, colour table and exactly the rows the header promises
+
+  std::uint32_t Stride() const { return (bitDepth * width + 31) / 32 * 4; }
+  std::uint32_t RowLength() const { return sizeImage == 0 ? Stride() : sizeImage / height; }
+};
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// A DIB whose row bytes, padding included, are drawn by `level`.
+template <typename LevelSource>
+RawDib MakeDib(std::uint32_t width, std::uint32_t height, std::uint32_t bitDepth, bool topDown,
+               std::uint32_t rowLength, LevelSource level) {
+  RawDib dib{width, height, bitDepth, topDown, rowLength * height, {}};
+  const std::size_t table = bitDepth == 8 ? 1024 : 0;
+  dib.bytes.assign(40 + table + static_cast<std::size_t>(dib.RowLength()) * height, 0);
+  Put32(dib.bytes, 0, 40);
+  Put32(dib.bytes, 4, width);
+  Put32(dib.bytes, 8, topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
+  dib.bytes[12] = 1;
+  dib.bytes[14] = static_cast<std::uint8_t>(bitDepth);
+  Put32(dib.bytes, 20, dib.sizeImage);
+  for (std::size_t i = 0; i < table; i += 4) {
+    dib.bytes[40 + i] = dib.bytes[41 + i] = dib.bytes[42 + i] = static_cast<std::uint8_t>(i / 4);
+  }
+  for (std::size_t i = 40 + table; i < dib.bytes.size(); ++i) dib.bytes[i] = level();
+  return dib;
+}
+
+// The plain reading: every byte a row lacks is white (0xFF), grey = (30 R + 59 G + 11 B + 50) / 100,
+// one histogram, dark below three quarters of the iterated threshold; stored rows as the DIB
+// holds them bottom-up, padding and unused bits light (clear, since entry 0 is white).
+std::vector<std::uint8_t> ReferenceBits(const RawDib& dib) {
+  const std::size_t table = dib.bitDepth == 8 ? 1024 : 0;
+  const std::uint32_t rowLength = dib.RowLength();
+  auto byteAt = [&](std::uint32_t stored, std::uint32_t i) -> std::uint32_t {
+    const std::uint32_t sourceRow = dib.topDown ? dib.height - 1 - stored : stored;
+    return i < rowLength ? dib.bytes[40 + table + static_cast<std::size_t>(sourceRow) * rowLength + i] : 0xFFu;
+  };
+  auto greyAt = [&](std::uint32_t stored, std::uint32_t x) -> std::uint32_t {
+    if (dib.bitDepth == 8) return byteAt(stored, x);
+    return (30 * byteAt(stored, 3 * x + 2) + 59 * byteAt(stored, 3 * x + 1) + 11 * byteAt(stored, 3 * x) + 50) / 100;
+  };
+  GreyHistogram histogram{};
+  for (std::uint32_t stored = 0; stored < dib.height; ++stored) {
+    for (std::uint32_t x = 0; x < dib.width; ++x) ++histogram[greyAt(stored, x)];
+  }
+  const std::uint32_t level = BinarisationLevel(IteratedMeansThreshold(histogram));
+  const std::uint32_t stride = (dib.width + 31) / 32 * 4;
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * dib.height, 0);
+  for (std::uint32_t stored = 0; stored < dib.height; ++stored) {
+    for (std::uint32_t x = 0; x < dib.width; ++x) {
+      if (greyAt(stored, x) < level) bits[stored * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return bits;
+}
+
+void ExpectBits(const ScImage& image, const RawDib& dib, const std::vector<std::uint8_t>& expected,
+                const std::string& what) {
+  ASSERT_EQ(image.bitDepth, 1) << what;
+  ASSERT_EQ(image.width, dib.width) << what;
+  ASSERT_EQ(image.height, dib.height) << what;
+  ASSERT_EQ(image.polarity, SC_POLARITY_ENTRY0_WHITE) << what;
+  ASSERT_EQ(std::vector<std::uint8_t>(image.pixels, image.pixels + image.pixelSize), expected) << what;
+}
+
+TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
+  std::mt19937 random(20261213);
+  auto pick = [&random](std::uint32_t low, std::uint32_t high) {
+    return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+  };
+  for (int round = 0; round < 400; ++round) {
+    // Now and then a wide page, so every lane of the word-sized loops and the tails are used.
+    const std::uint32_t width = round % 40 == 0 ? pick(200, 700) : pick(1, 70);
+    const std::uint32_t height = pick(1, 7);
+    const std::uint32_t bitDepth = pick(0, 1) == 0 ? 8 : 24;
+    const bool topDown = pick(0, 3) == 0;
+    const std::uint32_t stride = (bitDepth * width + 31) / 32 * 4;
+    // Mostly full rows; otherwise rows shorter than their pixels (0 writes biSizeImage 0).
+    const std::uint32_t rowLength = pick(0, 2) != 0 ? stride : pick(0, stride);
+    const std::uint32_t content = pick(0, 2);
+    const auto paper = static_cast<std::uint8_t>(pick(0, 255));
+    auto level = [&]() -> std::uint8_t {
+      switch (content) {
+        case 0:  // anything
+          return static_cast<std::uint8_t>(pick(0, 255));
+        case 1:  // paper with a little noise and sparse dark print
+          return pick(0, 9) == 0 ? static_cast<std::uint8_t>(pick(0, 60)) : static_cast<std::uint8_t>(pick(200, 255));
+        default:  // one level throughout
+          return paper;
+      }
+    };
+    const RawDib dib = MakeDib(width, height, bitDepth, topDown, rowLength, level);
+    const std::vector<std::uint8_t> expected = ReferenceBits(dib);
+    const std::string what = "round " + std::to_string(round) + ": " + std::to_string(width) + "x" +
+                             std::to_string(height) + " at " + std::to_string(bitDepth) + " bits, row length " +
+                             std::to_string(dib.RowLength()) + (topDown ? ", top-down" : "");
+
+    OwnedImage inPlace;
+    ASSERT_EQ(ImportPackedDib(*inPlace, dib.bytes.data()), kOk) << what;
+    ASSERT_EQ(Binarise(*inPlace), kOk) << what;
+    ExpectBits(*inPlace, dib, expected, "imported, then binarised; " + what);
+
+    OwnedImage direct;
+    ASSERT_EQ(ImportBilevel(*direct, dib.bytes.data()), kOk) << what;
+    ExpectBits(*direct, dib, expected, "binarised from the DIB; " + what);
+  }
+}
+
+TEST(BinariseEquivalence, ColourTablesGiveTheExactGreyOfEveryColour) {
+  // Every one of the 2^24 colours.
+  std::vector<std::uint8_t> row(3 * 256);
+  std::vector<std::uint8_t> grey(256);
+  for (std::uint32_t red = 0; red < 256; ++red) {
+    for (std::uint32_t blue = 0; blue < 256; ++blue) {
+      for (std::uint32_t green = 0; green < 256; ++green) {
+        row[3 * green] = static_cast<std::uint8_t>(blue);
+        row[3 * green + 1] = static_cast<std::uint8_t>(green);
+        row[3 * green + 2] = static_cast<std::uint8_t>(red);
+      }
+      ConvertColourRow(row.data(), 256, grey.data());
+      for (std::uint32_t green = 0; green < 256; ++green) {
+        ASSERT_EQ(grey[green], (30 * red + 59 * green + 11 * blue + 50) / 100) << red << "," << green << "," << blue;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dmreader
