@@ -5,6 +5,9 @@
 #      shared library's exported symbols;
 #   2. 32-bit Windows (build/mingw, mingw-w64 i686 -posix): lumobar.dmreader.dll, checked for its
 #      export table and its imports, then every reader test program as a .exe under wine.
+# The encoders that tests make their symbols with (zint, dmtxwrite) run only on Linux: the i386
+# run leaves every symbol it generated in build/symbol-cache, and the Windows programs read them
+# from there, so both builds check the same symbols.
 # Expects the packages of scripts/install-deps.sh. Ends non-zero when any step fails; later steps
 # still run so that one report shows every failure.
 set -uo pipefail
@@ -12,6 +15,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 jobs=$(nproc)
+symbol_cache="$root/build/symbol-cache"
 # These builds exist to run the tests: lightly optimised, assertions kept, no debug information,
 # which compiles in about 60% of the time of an -O2 -g build.
 build_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1)
@@ -37,9 +41,11 @@ else
 fi
 
 section "i386 Linux: reader tests"
+# Refilled on every run, so that the Windows run never reads symbols of older test sources.
+rm -rf "$symbol_cache"
 if [ "$i386_built" = 1 ]; then
   # Passing tests are left out of the listing; failures keep their output.
-  ctest --test-dir build/i386 --output-on-failure -j "$jobs" |
+  DM_SYMBOL_CACHE="$symbol_cache" ctest --test-dir build/i386 --output-on-failure -j "$jobs" |
     grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' || fail "i386 tests"
 fi
 
@@ -129,6 +135,9 @@ else
   if ! "$wine" wineboot -i </dev/null >/dev/null 2>&1; then
     fail "wine prefix set-up"
   fi
+
+  # Wine shows the root of the Linux file system as drive Z:.
+  export DM_SYMBOL_CACHE="Z:${symbol_cache//\//\\}"
 
   shopt -s nullglob
   programs=(build/mingw/datamatrix/dm_*_tests.exe)

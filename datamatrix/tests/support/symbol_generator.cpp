@@ -7,7 +7,8 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <tuple>
+
+#include "support/symbol_cache.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -145,6 +146,87 @@ std::optional<ModuleGrid> ParseZintDump(const std::string& output, int rows, int
   return grid;
 }
 
+// Answers every generation request once per program: from the encoder where it runs (keeping
+// the result in the symbol cache when one is set), else from the symbol cache.
+class Generator {
+ public:
+  static Generator& Instance() {
+    static Generator generator;
+    return generator;
+  }
+
+  bool Available(const char* program, const std::string& testName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ProgramRuns(program)) {
+      if (disk_ && !testName.empty()) {
+        const std::string scope = Scope(program, testName);
+        recordingScope_[program] = scope;
+        disk_->StartRequestList(scope);
+      }
+      return true;
+    }
+    return disk_ && !testName.empty() && disk_->RequestListComplete(Scope(program, testName));
+  }
+
+  template <typename Parse>
+  std::optional<DmtxwriteSymbol> Generate(const char* program, const std::string& command,
+                                          const std::string& data, Parse parse) {
+    // The command holds every argument that shapes the symbol (size, encodation); the data goes
+    // as hexadecimal, so that any byte keeps the request one line of text.
+    const std::string request = command + " <" + HexOfBytes(data) + ">";
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (disk_ && ProgramRuns(program)) {
+        if (auto scope = recordingScope_.find(program); scope != recordingScope_.end()) {
+          disk_->AddToRequestList(scope->second, request);
+        }
+      }
+      if (auto found = memory_.find(request); found != memory_.end()) return found->second;
+    }
+    std::optional<DmtxwriteSymbol> symbol;
+    if (ProgramRuns(program)) {
+      if (auto output = RunWithInput(command, data)) symbol = parse(*output);
+      if (disk_ && !disk_->Write(request, CachedResult{symbol})) {
+        std::fprintf(stderr, "symbol cache: cannot write the entry for %s\n", request.c_str());
+      }
+    } else if (disk_) {
+      if (auto cached = disk_->Read(request)) {
+        symbol = std::move(cached->symbol);
+      } else {
+        std::fprintf(stderr, "symbol cache: no entry for %s\n", request.c_str());
+      }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return memory_.emplace(request, std::move(symbol)).first->second;
+  }
+
+ private:
+  Generator() {
+    const char* folder = std::getenv("DM_SYMBOL_CACHE");
+    if (folder != nullptr && *folder != '\0') disk_.emplace(folder);
+  }
+
+  static std::string Scope(const char* program, const std::string& testName) {
+    return std::string(program) + " " + testName;
+  }
+
+  bool ProgramRuns(const std::string& program) {
+    std::lock_guard<std::mutex> lock(programsMutex_);
+    auto found = programRuns_.find(program);
+    if (found == programRuns_.end()) {
+      found = programRuns_.emplace(program, ProgramExists(program.c_str())).first;
+    }
+    return found->second;
+  }
+
+  std::mutex mutex_;
+  std::mutex programsMutex_;
+  std::optional<SymbolCache> disk_;
+  std::map<std::string, bool> programRuns_;
+  std::map<std::string, std::string> recordingScope_;  // program -> scope of the running test
+  std::map<std::string, std::optional<DmtxwriteSymbol>> memory_;  // request -> result
+};
+
 }  // namespace
 
 const char* EncodationName(Encodation encodation) {
@@ -176,42 +258,21 @@ std::vector<std::uint8_t> StripRegionBorders(const ModuleGrid& grid, int gridRow
   return modules;
 }
 
-bool DmtxwriteAvailable() {
-  static const bool available = ProgramExists("dmtxwrite");
-  return available;
-}
-
-bool ZintAvailable() {
-  static const bool available = ProgramExists("zint");
-  return available;
+bool EncoderAvailable(const char* program, const std::string& testName) {
+  return Generator::Instance().Available(program, testName);
 }
 
 std::optional<DmtxwriteSymbol> GenerateWithDmtxwrite(const std::string& data, int rows, int columns,
                                                      Encodation encodation) {
-  using Key = std::tuple<std::string, int, int, Encodation>;
-  static std::mutex cacheMutex;
-  static std::map<Key, std::optional<DmtxwriteSymbol>> cache;
-  const Key key{data, rows, columns, encodation};
-  {
-    std::lock_guard<std::mutex> lock(cacheMutex);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-  }
-  std::optional<DmtxwriteSymbol> symbol;
-  if (DmtxwriteAvailable()) {
-    const std::string command = "dmtxwrite -d 1 -m 1 -p -c -s " + std::to_string(rows) + "x" +
-                                std::to_string(columns) + " -e " +
-                                DmtxwriteEncodationLetter(encodation);
-    if (auto output = RunWithInput(command, data)) {
-      symbol = ParseDmtxwriteOutput(*output, rows, columns);
-    }
-  }
-  std::lock_guard<std::mutex> lock(cacheMutex);
-  cache.emplace(key, symbol);
-  return symbol;
+  const std::string command = "dmtxwrite -d 1 -m 1 -p -c -s " + std::to_string(rows) + "x" +
+                              std::to_string(columns) + " -e " +
+                              DmtxwriteEncodationLetter(encodation);
+  return Generator::Instance().Generate("dmtxwrite", command, data, [&](const std::string& output) {
+    return ParseDmtxwriteOutput(output, rows, columns);
+  });
 }
 
 std::optional<ModuleGrid> GenerateWithZint(const std::string& data, int rows, int columns) {
-  if (!ZintAvailable()) return std::nullopt;
   int version = 0;
   for (std::size_t i = 0; i < kZintVersions.size(); ++i) {
     if (kZintVersions[i][0] == rows && kZintVersions[i][1] == columns) {
@@ -221,9 +282,14 @@ std::optional<ModuleGrid> GenerateWithZint(const std::string& data, int rows, in
   if (version == 0) return std::nullopt;
   const std::string command =
       "zint --barcode=71 --binary --dump --vers=" + std::to_string(version) + " --input";
-  auto output = RunWithInput(command, data);
-  if (!output) return std::nullopt;
-  return ParseZintDump(*output, rows, columns);
+  auto symbol = Generator::Instance().Generate(
+      "zint", command, data, [&](const std::string& output) -> std::optional<DmtxwriteSymbol> {
+        auto grid = ParseZintDump(output, rows, columns);
+        if (!grid) return std::nullopt;
+        return DmtxwriteSymbol{std::move(*grid), {}};
+      });
+  if (!symbol) return std::nullopt;
+  return std::move(symbol->grid);
 }
 
 RenderedSymbol RenderSymbol(const ModuleGrid& grid, int pixelsPerModule, int quarterTurns,

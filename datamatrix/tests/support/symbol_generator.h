@@ -4,6 +4,10 @@
 // (dmtxwrite of dmtx-utils, zint), read back as module grids, and rendered into pictures at a
 // chosen scale and rotation with the corner positions a locator would report. Generated symbols
 // are cached for the life of the test program, so each distinct request runs an encoder once.
+//
+// When DM_SYMBOL_CACHE names a folder, the symbols also go there (see symbol_cache.h): written
+// where the encoders run, read where they cannot, so that the Windows build of the tests, run
+// under wine, checks the very symbols the Linux build generated.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +16,13 @@
 #include <vector>
 
 #include "support/dib_builder.h"
+
+// Test programs tell the cache which test is asking; other users of the generator (benchmarks)
+// neither link nor need the test framework.
+#if __has_include(<gtest/gtest.h>)
+#include <gtest/gtest.h>
+#define DM_SYMBOL_GENERATOR_KNOWS_TESTS 1
+#endif
 
 namespace dmreader::test {
 
@@ -51,10 +62,24 @@ struct DmtxwriteSymbol {
   std::vector<int> codewords;
 };
 
-// True when the encoder program can be run here (not under Windows or Wine, where tests that
-// need it skip).
-bool DmtxwriteAvailable();
-bool ZintAvailable();
+// Whether `program`'s symbols can be had in the test named `testName`: the encoder runs here, or,
+// where it cannot (Windows, under wine), the symbol cache holds every symbol this test asked for
+// when it ran with the encoder. Where the encoder runs, this also starts the test's request list.
+bool EncoderAvailable(const char* program, const std::string& testName);
+
+// "Suite.Test" of the running test; empty outside a test.
+inline std::string RunningTestName() {
+#if defined(DM_SYMBOL_GENERATOR_KNOWS_TESTS)
+  if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    return std::string(info->test_suite_name()) + "." + info->name();
+  }
+#endif
+  return {};
+}
+
+// Called at the start of a test that needs the encoder; false makes the test skip.
+inline bool DmtxwriteAvailable() { return EncoderAvailable("dmtxwrite", RunningTestName()); }
+inline bool ZintAvailable() { return EncoderAvailable("zint", RunningTestName()); }
 
 // A symbol of exactly rows x columns modules holding `data` in the given encodation, or nothing
 // when the encoder refuses (data too long for the size, characters the encodation lacks).
