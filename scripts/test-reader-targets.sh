@@ -13,6 +13,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/test-counts.sh
 
 jobs=$(nproc)
 symbol_cache="$root/build/symbol-cache"
@@ -45,8 +46,12 @@ section "i386 Linux: reader tests"
 rm -rf "$symbol_cache"
 if [ "$i386_built" = 1 ]; then
   # Passing tests are left out of the listing; failures keep their output.
-  DM_SYMBOL_CACHE="$symbol_cache" ctest --test-dir build/i386 --output-on-failure -j "$jobs" |
-    grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' || fail "i386 tests"
+  i386_log=$(mktemp)
+  DM_SYMBOL_CACHE="$symbol_cache" ctest --test-dir build/i386 --output-on-failure -j "$jobs" >"$i386_log" 2>&1 ||
+    fail "i386 tests"
+  grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$i386_log"
+  tally_ctest_log "$i386_log"
+  rm -f "$i386_log"
 fi
 
 # Hidden visibility keeps everything but the exports out of the shared object's symbol table.
@@ -154,12 +159,15 @@ else
     skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}[,.].*/\1/p' "$log" | tail -1)
     if [ "$rc" -eq 0 ] && [ -n "$passed" ]; then
       echo "passed ${passed}, skipped ${skipped:-0}"
+      tally_add "$passed" 0 "${skipped:-0}"
       # Skipped tests grouped by test (parameterised instances counted together).
       sed -n 's/^\[  SKIPPED \] \([A-Za-z][^ ,]*\)\(,.*\)\{0,1\}$/\1/p' "$log" | sed 's,/[^/]*$,,' |
         sort | uniq -c | sed 's/^ */  skipped: /' || true
     else
       cat "$log"
       fail "$name under wine (exit $rc)"
+      failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$log" | tail -1)
+      tally_add "${passed:-0}" "${failed:-1}" "${skipped:-0}"
     fi
     rm -f "$log"
   done

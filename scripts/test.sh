@@ -17,11 +17,18 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
+source scripts/test-counts.sh
+export WEXA_TEST_TALLY=$PWD/build/test-tally
+: >"$WEXA_TEST_TALLY"
+
 status=0
-ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
-
-if [ -f scripts/test-reader-targets.sh ]; then
-  bash scripts/test-reader-targets.sh || status=1
+if ! ctest --test-dir build/asan --output-on-failure -j "$jobs" | tee build/asan-ctest.log; then
+  status=1
 fi
+tally_ctest_log build/asan-ctest.log
 
+bash scripts/test-reader-targets.sh || status=1
+
+echo
+tally_print
 exit $status
