@@ -1,6 +1,8 @@
 // Binarising a 300-dpi A4 page against one plain histogram pass over the same pixels: the
 // binarisation reads the page once for its histogram and once to write the bits (plus the grey
 // conversion for colour pages), so it should stay within a small multiple of the plain pass.
+// A scan binarises straight from the caller's DIB (ImportBilevel); importing the page first and
+// binarising the copy is the way it went before, kept for comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/bilevel_import.h"
 #include "image/binarise.h"
 #include "image/dib_import.h"
 #include "image/image_allocation.h"
@@ -57,6 +60,25 @@ void Binarise(benchmark::State& state, DibFormat format) {
   state.SetItemsProcessed(state.iterations() * kPageWidth * kPageHeight);
 }
 
+void ImportThenBinarise(benchmark::State& state, DibFormat format) {
+  const std::vector<std::uint8_t>& dib = PageDib(format);
+  ScImage image{};
+  for (auto _ : state) {
+    if (dmreader::ImportPackedDib(image, dib.data()) != dmreader::kOk) state.SkipWithError("import failed");
+    benchmark::DoNotOptimize(dmreader::Binarise(image));
+  }
+  dmreader::ReleaseImage(image);
+  state.SetItemsProcessed(state.iterations() * kPageWidth * kPageHeight);
+}
+
+void ImportBilevel(benchmark::State& state, DibFormat format) {
+  const std::vector<std::uint8_t>& dib = PageDib(format);
+  ScImage image{};
+  for (auto _ : state) benchmark::DoNotOptimize(dmreader::ImportBilevel(image, dib.data()));
+  dmreader::ReleaseImage(image);
+  state.SetItemsProcessed(state.iterations() * kPageWidth * kPageHeight);
+}
+
 // One counter per pixel, rows read as they are stored; for colour pixels the counted value is a
 // cheap luminance of the three bytes.
 void PlainHistogram(benchmark::State& state, DibFormat format) {
@@ -83,8 +105,12 @@ void PlainHistogram(benchmark::State& state, DibFormat format) {
 
 BENCHMARK_CAPTURE(Binarise, grey8, DibFormat::kGrey8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainHistogram, grey8, DibFormat::kGrey8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportThenBinarise, grey8, DibFormat::kGrey8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportBilevel, grey8, DibFormat::kGrey8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Binarise, rgb24, DibFormat::kRgb24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainHistogram, rgb24, DibFormat::kRgb24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportThenBinarise, rgb24, DibFormat::kRgb24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportBilevel, rgb24, DibFormat::kRgb24)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

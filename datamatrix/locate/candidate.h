@@ -19,8 +19,9 @@ struct Candidate {
   // A pixel of the group's top row on its outer boundary; the boundary trace starts here.
   std::uint32_t startColumn = 0;
   std::uint32_t startRow = 0;
-  // Dark pixel count while the group grows.
-  double area = 0.0;
+  // Dark pixel count while the group grows; an integer, since the page's background group in
+  // the inverted pass adds to it once per run and a floating-point sum is a slow chain.
+  std::uint64_t area = 0;
   // area / box area, set when the group is complete.
   double fillRatio = 0.0;
   Candidate* next = nullptr;

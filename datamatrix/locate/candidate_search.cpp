@@ -66,7 +66,7 @@ std::uint16_t CandidateSearch::MergeRow(const BitPlane& plane, std::uint32_t y) 
       candidate->right = q.last;
       candidate->startColumn = q.first;
       candidate->startRow = y;
-      candidate->area = static_cast<double>(q.last - q.first + 1);
+      candidate->area = q.last - q.first + 1;
       candidate->currentRowRuns = 1;
       q.candidate = candidate;
       ++j;
@@ -119,7 +119,7 @@ void CandidateSearch::Join(Run& q, Candidate* candidate, bool widenRight) {
   q.candidate = candidate;
   candidate->left = std::min(candidate->left, q.first);
   if (widenRight) candidate->right = std::max(candidate->right, q.last);
-  candidate->area += static_cast<double>(q.last - q.first + 1);
+  candidate->area += q.last - q.first + 1;
   ++candidate->currentRowRuns;
 }
 
@@ -152,7 +152,7 @@ void CandidateSearch::Complete(const BitPlane& plane, Candidate* candidate, std:
   candidate->previousRowRuns = 0;
   const std::uint32_t width = candidate->width();
   const std::uint32_t height = candidate->height();
-  candidate->fillRatio = candidate->area / (static_cast<double>(width) * height);
+  candidate->fillRatio = static_cast<double>(candidate->area) / (static_cast<double>(width) * height);
   const bool accepted = WithinLimit(width, limits_.minimumWidth, limits_.maximumWidth) &&
                         WithinLimit(height, limits_.minimumHeight, limits_.maximumHeight) &&
                         WithinLimit(candidate->fillRatio, limits_.minimumFill, limits_.maximumFill);

@@ -36,7 +36,7 @@ TEST(CandidateSearchTest, DiagonalRunsInConsecutiveRowsFormOneGroup) {
   EXPECT_EQ(c.right, 20u);
   EXPECT_EQ(c.top, 1u);
   EXPECT_EQ(c.bottom, 2u);
-  EXPECT_DOUBLE_EQ(c.area, 20.0);
+  EXPECT_EQ(c.area, 20u);
   EXPECT_DOUBLE_EQ(c.fillRatio, 0.5);
 }
 
