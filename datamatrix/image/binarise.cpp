@@ -18,18 +18,30 @@ struct FreeBlock {
 using OwnedBlock = std::unique_ptr<std::uint8_t, FreeBlock>;
 
 // A page is mostly paper of nearly one level, so consecutive pixels hit the same counter and each
-// increment would wait for the previous one's store. Four counter sets, one per byte lane of a
-// 32-bit word, keep four increments in flight; they are summed once at the end.
+// increment would wait for the previous one's store. Eight pixels of one level (blank paper) are
+// counted in a register until the level changes; mixed ones go to four counter sets, one per byte
+// lane of a 32-bit word, so four increments are in flight. The sets are summed once at the end.
 class SplitHistogram {
  public:
   void Add(const std::uint8_t* grey, std::uint32_t count) {
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
     std::uint32_t x = 0;
     for (; x + 8 <= count; x += 8) {
-      std::uint32_t low = 0;
-      std::uint32_t high = 0;
-      std::memcpy(&low, grey + x, 4);
-      std::memcpy(&high, grey + x + 4, 4);
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, grey + x, 8);
+      const auto first = static_cast<std::uint32_t>(eight & 0xFF);
+      if (eight == first * kEveryByte) {
+        if (first != uniformLevel_) {
+          lanes_[0][uniformLevel_] += uniformCount_;
+          uniformLevel_ = first;
+          uniformCount_ = 0;
+        }
+        uniformCount_ += 8;
+        continue;
+      }
       // Byte order does not matter here: every byte is counted once, whichever lane takes it.
+      const auto low = static_cast<std::uint32_t>(eight);
+      const auto high = static_cast<std::uint32_t>(eight >> 32);
       ++lanes_[0][low & 0xFF];
       ++lanes_[1][(low >> 8) & 0xFF];
       ++lanes_[2][(low >> 16) & 0xFF];
@@ -47,11 +59,14 @@ class SplitHistogram {
     for (const GreyHistogram& lane : lanes_) {
       for (std::size_t level = 0; level < histogram.size(); ++level) histogram[level] += lane[level];
     }
+    histogram[uniformLevel_] += uniformCount_;
     return histogram;
   }
 
  private:
   GreyHistogram lanes_[4]{};
+  std::uint32_t uniformLevel_ = 255;
+  std::uint32_t uniformCount_ = 0;
 };
 
 // Written branch-free over whole bytes so the compiler turns it into vector compares.

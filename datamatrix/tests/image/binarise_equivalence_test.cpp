@@ -109,10 +109,13 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
     const std::uint32_t stride = (bitDepth * width + 31) / 32 * 4;
     // Mostly full rows; otherwise rows shorter than their pixels (0 writes biSizeImage 0).
     const std::uint32_t rowLength = pick(0, 2) != 0 ? stride : pick(0, stride);
-    const std::uint32_t content = pick(0, 2);
-    const auto paper = static_cast<std::uint8_t>(pick(0, 255));
+    const std::uint32_t content = pick(0, 3);
+    auto paper = static_cast<std::uint8_t>(pick(0, 255));
     auto level = [&]() -> std::uint8_t {
       switch (content) {
+        case 3:  // stretches of one level, as blank paper and solid print give, changing now and then
+          if (pick(0, 19) == 0) paper = static_cast<std::uint8_t>(pick(0, 255));
+          return paper;
         case 0:  // anything
           return static_cast<std::uint8_t>(pick(0, 255));
         case 1:  // paper with a little noise and sparse dark print
