@@ -25,18 +25,22 @@ class SplitHistogram {
  public:
   void Add(const std::uint8_t* grey, std::uint32_t count) {
     constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+    // Locals, not the members: the counters are of the same type, so the compiler would have to
+    // reload members after every increment.
+    std::uint32_t uniformLevel = uniformLevel_;
+    std::uint32_t uniformCount = uniformCount_;
     std::uint32_t x = 0;
     for (; x + 8 <= count; x += 8) {
       std::uint64_t eight = 0;
       std::memcpy(&eight, grey + x, 8);
       const auto first = static_cast<std::uint32_t>(eight & 0xFF);
       if (eight == first * kEveryByte) {
-        if (first != uniformLevel_) {
-          lanes_[0][uniformLevel_] += uniformCount_;
-          uniformLevel_ = first;
-          uniformCount_ = 0;
+        if (first != uniformLevel) {
+          lanes_[0][uniformLevel] += uniformCount;
+          uniformLevel = first;
+          uniformCount = 0;
         }
-        uniformCount_ += 8;
+        uniformCount += 8;
         continue;
       }
       // Byte order does not matter here: every byte is counted once, whichever lane takes it.
@@ -52,6 +56,8 @@ class SplitHistogram {
       ++lanes_[3][high >> 24];
     }
     for (; x < count; ++x) ++lanes_[0][grey[x]];
+    uniformLevel_ = uniformLevel;
+    uniformCount_ = uniformCount;
   }
 
   GreyHistogram Sum() const {
