@@ -43,13 +43,15 @@ TEST(ClearFrame, OutermostPixelsBecomeLightUnderEitherPolarity) {
   }
 }
 
-TEST(ClearFrame, OnlyForOneBitImages) {
-  OwnedImage image;
-  EXPECT_EQ(ClearFrame(*image), kNoPixels);
-  image->width = image->height = 4;
-  image->bitDepth = 8;
-  ASSERT_EQ(AllocateImage(*image), kOk);
-  EXPECT_EQ(ClearFrame(*image), kUnsupportedDepth);
+TEST(BilevelEdits, OnlyForOneBitImages) {
+  for (Status (*edit)(ScImage&) : {ClearFrame, SwapDarkAndLight}) {
+    OwnedImage image;
+    EXPECT_EQ(edit(*image), kNoPixels);
+    image->width = image->height = 4;
+    image->bitDepth = 8;
+    ASSERT_EQ(AllocateImage(*image), kOk);
+    EXPECT_EQ(edit(*image), kUnsupportedDepth);
+  }
 }
 
 TEST(Invert, ComplementsEveryByteIncludingPadding) {
@@ -97,15 +99,6 @@ TEST(SwapDarkAndLight, ShowsThePictureInvertShowsWithoutTouchingPixels) {
       }
     }
   }
-}
-
-TEST(SwapDarkAndLight, OnlyForOneBitImages) {
-  OwnedImage image;
-  EXPECT_EQ(SwapDarkAndLight(*image), kNoPixels);
-  image->width = image->height = 4;
-  image->bitDepth = 8;
-  ASSERT_EQ(AllocateImage(*image), kOk);
-  EXPECT_EQ(SwapDarkAndLight(*image), kUnsupportedDepth);
 }
 
 }  // namespace
