@@ -29,18 +29,21 @@ std::uint16_t CandidateSearch::Find(const BitPlane& plane, SearchArea area) {
   if (area.firstRow > area.lastRow || area.firstColumn > area.lastColumn) return kOk;
 
   try {
-    const std::size_t capacity = static_cast<std::size_t>(area.lastColumn - area.firstColumn) + 2;
-    previous_.reserve(capacity);
-    current_.reserve(capacity);
-    previous_.assign(1, SentinelRun(area.lastColumn));
+    const std::size_t capacity = RowRunCapacity(area.firstColumn, area.lastColumn);
+    if (previous_.size() < capacity) previous_.resize(capacity);
+    if (current_.size() < capacity) current_.resize(capacity);
+    previous_[0] = SentinelRun(area.lastColumn);
+    previousCount_ = 1;
     for (std::uint32_t y = area.firstRow; y <= area.lastRow; ++y) {
       if (y == area.lastRow) {
-        current_.assign(1, SentinelRun(area.lastColumn));
+        current_[0] = SentinelRun(area.lastColumn);
+        currentCount_ = 1;
       } else {
-        ExtractRowRuns(plane, y, area.firstColumn, area.lastColumn, current_);
+        currentCount_ = ExtractRowRuns(plane, y, area.firstColumn, area.lastColumn, current_.data());
       }
       if (MergeRow(plane, y) != kOk) return kOutOfMemory;
       std::swap(previous_, current_);
+      std::swap(previousCount_, currentCount_);
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
@@ -51,7 +54,7 @@ std::uint16_t CandidateSearch::Find(const BitPlane& plane, SearchArea area) {
 // Walks the previous row's runs r and the current row's runs q left to right, both lists ending
 // in their sentinel.
 std::uint16_t CandidateSearch::MergeRow(const BitPlane& plane, std::uint32_t y) {
-  const std::uint32_t sentinelFirst = current_.back().first;
+  const std::uint32_t sentinelFirst = current_[currentCount_ - 1].first;
   std::size_t i = 0;
   std::size_t j = 0;
   while (previous_[i].first != sentinelFirst || current_[j].first != sentinelFirst) {
@@ -104,8 +107,8 @@ std::uint16_t CandidateSearch::MergeRow(const BitPlane& plane, std::uint32_t y) 
   }
 
   // The current list becomes the previous one.
-  for (const Run& run : current_) {
-    Candidate* candidate = run.candidate;
+  for (std::size_t k = 0; k < currentCount_; ++k) {
+    Candidate* candidate = current_[k].candidate;
     // Later runs of the same group find the count already moved.
     if (candidate != nullptr && candidate->currentRowRuns != 0) {
       candidate->previousRowRuns = candidate->currentRowRuns;
@@ -138,7 +141,7 @@ void CandidateSearch::MergeInto(Candidate* from, Candidate* into, std::size_t pr
   into->currentRowRuns += from->currentRowRuns;
   // Previous-row runs already walked are never read again, and current-row runs from q on have
   // no group yet; only the rest can refer to `from`.
-  for (std::size_t i = previousFrom; i < previous_.size(); ++i) {
+  for (std::size_t i = previousFrom; i < previousCount_; ++i) {
     if (previous_[i].candidate == from) previous_[i].candidate = into;
   }
   for (std::size_t j = 0; j < currentUpTo; ++j) {

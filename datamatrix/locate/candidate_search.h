@@ -50,8 +50,12 @@ class CandidateSearch {
   CandidatePool pool_;
   Candidate* head_ = nullptr;
   int count_ = 0;
+  // Row lists, sized once per search to the longest possible row; the counts say how much of
+  // each holds the row, sentinel included.
   std::vector<Run> previous_;
   std::vector<Run> current_;
+  std::size_t previousCount_ = 0;
+  std::size_t currentCount_ = 0;
 };
 
 }  // namespace dmreader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct Run {
 // stretches that are all light outside a run, or all dark inside one, cost one load.
 void ExtractRowRuns(const BitPlane& plane, std::uint32_t y, std::uint32_t firstColumn,
                     std::uint32_t lastColumn, std::vector<Run>& runs);
+
+// Room a row list needs between firstColumn and lastColumn: every other pixel dark, plus the
+// sentinel.
+inline std::size_t RowRunCapacity(std::uint32_t firstColumn, std::uint32_t lastColumn) {
+  return static_cast<std::size_t>(lastColumn - firstColumn) / 2 + 2;
+}
+
+// As above, writing into `runs`, which holds at least RowRunCapacity runs; returns how many runs
+// were written, the sentinel included. The row merging calls this once per row, so it writes
+// straight into a buffer sized once per search instead of growing a list.
+std::size_t ExtractRowRuns(const BitPlane& plane, std::uint32_t y, std::uint32_t firstColumn,
+                           std::uint32_t lastColumn, Run* runs);
 
 // The sentinel that ends a row list for a search area ending at lastColumn.
 inline Run SentinelRun(std::uint32_t lastColumn) { return Run{lastColumn + 2, lastColumn + 2, nullptr}; }
