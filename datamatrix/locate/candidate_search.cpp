@@ -106,14 +106,15 @@ std::uint16_t CandidateSearch::MergeRow(const BitPlane& plane, std::uint32_t y) 
     }
   }
 
-  // The current list becomes the previous one.
-  for (std::size_t k = 0; k < currentCount_; ++k) {
+  // The current list becomes the previous one. Every run but the sentinel now has a group.
+  // Later runs of the same group find the count already moved and leave it; written without a
+  // branch, since whether a run is its group's first in the row follows no pattern.
+  for (std::size_t k = 0; k + 1 < currentCount_; ++k) {
     Candidate* candidate = current_[k].candidate;
-    // Later runs of the same group find the count already moved.
-    if (candidate != nullptr && candidate->currentRowRuns != 0) {
-      candidate->previousRowRuns = candidate->currentRowRuns;
-      candidate->currentRowRuns = 0;
-    }
+    const std::uint32_t runs = candidate->currentRowRuns;
+    const std::uint32_t keep = static_cast<std::uint32_t>(runs != 0) - 1;  // all ones if moved already
+    candidate->previousRowRuns = runs | (candidate->previousRowRuns & keep);
+    candidate->currentRowRuns = 0;
   }
   return kOk;
 }
