@@ -114,8 +114,8 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
                                       "05 2231-07 4711 2.pdf", "BATCH7.txt"}));
   EXPECT_EQ(ReadFile(run.remoteFolder / "BATCH7.txt"),
             "05 2231-07 12345 1\r\n05 2231-07 12345 2\r\n05 2231-07 4711 1\r\n05 2231-07 4711 2\r\n");
-  EXPECT_EQ(progress.last(), 8) << "four PDFs and four stores of the growing text file";
-  EXPECT_EQ(main.pbUpload->maximum(), 8);
+  EXPECT_EQ(main.pbUpload->text(), "8 of 8 files") << "four PDFs and four stores of the growing text file";
+  EXPECT_EQ(progress.last(), main.pbUpload->maximum());
   EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files{});
   EXPECT_EQ(run.ScanFolderFiles(".tif"), Files{});
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
