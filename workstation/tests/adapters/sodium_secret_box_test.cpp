@@ -73,7 +73,7 @@ TEST(SodiumSecretBox, TightensAKeyLeftReadableAndNamesAKeyFileThatCannotBeUsed) 
   EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
 
   // An empty key is what an interrupted creation used to leave; it is reported like a damaged one.
-  for (const std::string content : {"", "too short", std::string(33, 'k')}) {
+  for (const std::string& content : std::vector<std::string>{"", "too short", std::string(33, 'k')}) {
     folder.Write("WexaImage.key", content);
     for (const auto& use : {std::function<void()>([&] { store.Seal("secret"); }),
                             std::function<void()>([&] { store.Open(sealed); })}) {
