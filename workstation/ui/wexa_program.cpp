@@ -126,8 +126,8 @@ void WexaProgram::Start() {
                                               main_.get());
   main_->setZoneDialog(zoneDialog_.get());
   zoneDialog_->FormCreate();
-  edNum_ = std::make_unique<TfrmEdNum>(operator_, main_.get());
-  manScan_ = std::make_unique<TfrmManScan>(operator_, main_.get());
+  edNum_ = std::make_unique<TfrmEdNum>(*loggedOperator_, main_.get());
+  manScan_ = std::make_unique<TfrmManScan>(*loggedOperator_, main_.get());
   operator_.attach(main_.get(), zoneDialog_.get(), edNum_.get(), manScan_.get());
   RefreshWindows();
 
