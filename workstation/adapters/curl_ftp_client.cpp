@@ -65,7 +65,11 @@ long wholeSeconds(std::chrono::steady_clock::duration waited) {
 
 CurlFtpClient::CurlFtpClient(FtpClientSettings settings) : settings_(settings) { initCurlOnce(); }
 
-CurlFtpClient::~CurlFtpClient() { Disconnect(); }
+CurlFtpClient::~CurlFtpClient() {
+  // Whoever set the hook may be gone already.
+  waitHook_ = nullptr;
+  Disconnect();
+}
 
 std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& file) const {
   const bool ipv6Literal = host_.find(':') != std::string::npos;
@@ -148,6 +152,7 @@ void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) 
   const auto code = static_cast<CURLcode>(runTransfer(bytesTotal, cancelled));
   if (code == CURLE_OK) return;
   if (cancelled) {
+    loggedIn_ = false;
     Disconnect();
     throw FtpCancelled(where + " was cancelled; the connection was closed");
   }
@@ -159,6 +164,7 @@ void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) 
   if (reply > 0) what += " (server reply " + std::to_string(reply) + ")";
   if (!isRefusal(code)) {
     // libcurl has dropped the connection; a later step must not quietly open a new one.
+    loggedIn_ = false;
     Disconnect();
     what += "; the connection was closed";
   }
@@ -222,6 +228,7 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
     Disconnect();
     throw;
   }
+  loggedIn_ = true;
 }
 
 bool CurlFtpClient::IsConnected() {
@@ -287,6 +294,18 @@ std::uint64_t CurlFtpClient::Size(const std::string& remoteName) {
 }
 
 void CurlFtpClient::Disconnect() {
+  if (curl_ && loggedIn_) {
+    loggedIn_ = false;
+    // Said here, where the wait hook runs and the reply limit holds: libcurl's own QUIT at
+    // cleanup would block the thread for as long as a silent server makes it wait.
+    requireConnection("Disconnect");
+    curl_slist quit{const_cast<char*>("QUIT"), nullptr};
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, &quit);
+    curl_easy_setopt(curl_, CURLOPT_URL, urlFor("", "").c_str());
+    bool cancelled = false;
+    runTransfer(0, cancelled);  // the server closes after answering, which libcurl reports as a failure
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+  }
   if (curl_) curl_easy_cleanup(curl_);
   curl_ = nullptr;
   // The connection lives in the multi handle's cache until here.

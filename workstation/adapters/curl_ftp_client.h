@@ -93,6 +93,7 @@ class CurlFtpClient : public FtpClient {
   WaitHook waitHook_;
   CURLM* multi_ = nullptr;
   CURL* curl_ = nullptr;
+  bool loggedIn_ = false;  // a live control connection is open
   std::string host_, user_, password_;
   std::string directory_;  // "" = the login folder; otherwise absolute "/a/b" or relative "a/b"
   char errorBuffer_[256] = {};

@@ -201,6 +201,20 @@ TEST_F(FtpClientTest, StallsEndWithinTheLimitsAndCloseTheConnection) {
   }
 }
 
+TEST_F(FtpClientTest, AServerSilentAtQuitHoldsTheDisconnectNoLongerThanTheReplyLimit) {
+  server.restart(FtpServer::Mode::SilentQuit);
+  CurlFtpClient client({.port = server.port(), .replyTimeout = std::chrono::seconds(1)});
+  int waits = 0;
+  client.setWaitHook([&](const FtpProgress&) { return ++waits < 0; });
+  client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+  waits = 0;
+  const auto started = std::chrono::steady_clock::now();
+  client.Disconnect();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_GT(waits, 5) << "the hook ran while the QUIT went unanswered";
+  EXPECT_FALSE(client.IsConnected());
+}
+
 TEST_F(FtpClientTest, TheWaitHookSeesTheStoreMoveAndCanCancelIt) {
   server.restart(FtpServer::Mode::StallStore, 256 * 1024);
   const auto file = writeFile(local / "page.pdf", 16'000'000);

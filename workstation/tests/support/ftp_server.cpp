@@ -28,6 +28,7 @@ const char* modeName(FtpServer::Mode mode) {
     case FtpServer::Mode::StallStore: return "stall-store";
     case FtpServer::Mode::SilentCwd: return "silent-cwd";
     case FtpServer::Mode::NoGreeting: return "no-greeting";
+    case FtpServer::Mode::SilentQuit: return "silent-quit";
   }
   return "normal";
 }

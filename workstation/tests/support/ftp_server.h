@@ -19,6 +19,7 @@ class FtpServer {
     StallStore,       // a STOR's data connection is no longer read after `after` bytes; nothing closes
     SilentCwd,        // CWD is never answered
     NoGreeting,       // connections are accepted and never greeted
+    SilentQuit,       // QUIT is never answered
   };
 
   static constexpr const char* kUser = "scanner";

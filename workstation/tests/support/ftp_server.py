@@ -11,6 +11,7 @@ Modes:
                      connections stay open (the client's socket buffers fill and it stalls)
   silent-cwd         CWD is never answered
   no-greeting        connections are accepted but never greeted
+  silent-quit        QUIT is never answered
 """
 import argparse
 import logging
@@ -31,7 +32,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--mode", default="normal",
                         choices=["normal", "stop-mid-transfer", "short-store", "stall-store",
-                                 "silent-cwd", "no-greeting"])
+                                 "silent-cwd", "no-greeting", "silent-quit"])
     parser.add_argument("--after", type=int, default=1000)
     args = parser.parse_args()
 
@@ -68,6 +69,10 @@ def main():
         def ftp_CWD(self, path):
             if args.mode != "silent-cwd":
                 return super().ftp_CWD(path)
+
+        def ftp_QUIT(self, line):
+            if args.mode != "silent-quit":
+                return super().ftp_QUIT(line)
 
         def on_file_received(self, file):
             if args.mode == "short-store":
