@@ -161,7 +161,9 @@ void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) 
   // The error buffer is not used: in active mode it can hold a harmless address message from
   // earlier in the transfer that would hide the real cause.
   std::string what = where + " failed: " + failureText(code, bytesTotal, std::chrono::steady_clock::now() - started);
-  if (reply > 0) what += " (server reply " + std::to_string(reply) + ")";
+  // After a time-out the last reply is an earlier step's good one and would only mislead.
+  const bool timedOut = code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FTP_ACCEPT_TIMEOUT;
+  if (reply > 0 && !timedOut) what += " (server reply " + std::to_string(reply) + ")";
   if (!isRefusal(code)) {
     // libcurl has dropped the connection; a later step must not quietly open a new one.
     loggedIn_ = false;
