@@ -225,6 +225,8 @@ std::optional<std::string> Upload::SizeMismatch(const std::filesystem::path& loc
   } catch (const FtpCancelled&) {
     throw;
   } catch (const FtpError&) {
+    // A refusal leaves the connection for the next file; a connection that went is the stop itself.
+    if (!ws_.FTP.IsConnected()) throw;
     outcome += "the server reports no size)";
   }
   const bool whole = remoteSize == localSize;
