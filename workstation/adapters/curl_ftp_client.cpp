@@ -10,6 +10,9 @@ namespace wexa::adapters {
 
 namespace {
 
+// How often a waiting step hands control to the wait hook.
+constexpr int kHookIntervalMs = 40;
+
 void initCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -38,11 +41,35 @@ std::string joinFolders(const std::string& current, const std::string& path) {
   return current.ends_with('/') ? current + path : current + "/" + path;
 }
 
+// The server answered the step with a refusal; the control connection is still good.
+bool isRefusal(CURLcode code) {
+  switch (code) {
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_FTP_COULDNT_SET_TYPE:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+long wholeSeconds(std::chrono::steady_clock::duration waited) {
+  return static_cast<long>(std::chrono::round<std::chrono::seconds>(waited).count());
+}
+
 }  // namespace
 
 CurlFtpClient::CurlFtpClient(FtpClientSettings settings) : settings_(settings) { initCurlOnce(); }
 
-CurlFtpClient::~CurlFtpClient() { Disconnect(); }
+CurlFtpClient::~CurlFtpClient() {
+  // Whoever set the hook may be gone already.
+  waitHook_ = nullptr;
+  Disconnect();
+}
 
 std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& file) const {
   const bool ipv6Literal = host_.find(':') != std::string::npos;
@@ -61,16 +88,88 @@ std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& 
   return url + escapeSegment(curl_, file);
 }
 
-void CurlFtpClient::perform(CURL* curl, const std::string& step) {
+int CurlFtpClient::runTransfer(std::uint64_t bytesTotal, bool& cancelled) {
+  cancelled = false;
+  curl_multi_add_handle(multi_, curl_);
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    // Asked before the first look at the network as well, so a cancel given between steps stops
+    // the next one however quickly it would end.
+    if (waitHook_) {
+      curl_off_t sent = 0;
+      curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &sent);
+      if (waitHook_(FtpProgress{static_cast<std::uint64_t>(sent), bytesTotal})) {
+        cancelled = true;
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+    }
+    int running = 0;
+    const CURLMcode status = curl_multi_perform(multi_, &running);
+    if (status != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    bool done = false;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
+        result = message->data.result;
+        done = true;
+      }
+    }
+    if (done) break;
+    curl_multi_poll(multi_, nullptr, 0, kHookIntervalMs, nullptr);
+  }
+  // Taken out in the middle of a transfer, the handle's connection is closed without waiting for
+  // the server; after a finished step the connection stays for the next one.
+  curl_multi_remove_handle(multi_, curl_);
+  return result;
+}
+
+std::string CurlFtpClient::failureText(int code, std::uint64_t bytesTotal,
+                                       std::chrono::steady_clock::duration waited) const {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: {
+      curl_off_t sent = 0;
+      curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &sent);
+      if (bytesTotal > 0 && sent > 0 && static_cast<std::uint64_t>(sent) < bytesTotal)
+        return "the transfer stalled: the server took no data for " + std::to_string(settings_.stallTimeout.count()) +
+               " s after " + std::to_string(sent) + " of " + std::to_string(bytesTotal) + " bytes";
+      return "the server did not answer within " + std::to_string(wholeSeconds(waited)) + " s";
+    }
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+      return "the server did not open the data connection within " + std::to_string(wholeSeconds(waited)) + " s";
+    default:
+      return curl_easy_strerror(static_cast<CURLcode>(code));
+  }
+}
+
+void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) {
   errorBuffer_[0] = '\0';
-  const CURLcode code = curl_easy_perform(curl);
+  const auto started = std::chrono::steady_clock::now();
+  bool cancelled = false;
+  const auto code = static_cast<CURLcode>(runTransfer(bytesTotal, cancelled));
   if (code == CURLE_OK) return;
+  if (cancelled) {
+    loggedIn_ = false;
+    Disconnect();
+    throw FtpCancelled(where + " was cancelled; the connection was closed");
+  }
   long reply = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
   // The error buffer is not used: in active mode it can hold a harmless address message from
   // earlier in the transfer that would hide the real cause.
-  std::string what = step + " failed: " + curl_easy_strerror(code);
-  if (reply > 0) what += " (server reply " + std::to_string(reply) + ")";
+  std::string what = where + " failed: " + failureText(code, bytesTotal, std::chrono::steady_clock::now() - started);
+  // After a time-out the last reply is an earlier step's good one and would only mislead.
+  const bool timedOut = code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FTP_ACCEPT_TIMEOUT;
+  if (reply > 0 && !timedOut) what += " (server reply " + std::to_string(reply) + ")";
+  if (!isRefusal(code)) {
+    // libcurl has dropped the connection; a later step must not quietly open a new one.
+    loggedIn_ = false;
+    Disconnect();
+    what += "; the connection was closed";
+  }
   throw CurlFtpError(what, code, reply);
 }
 
@@ -87,8 +186,12 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
   Disconnect();
   if (host.empty() || host.find_first_of("/\r\n@") != std::string::npos)
     throw CurlFtpError("Invalid FTP server name: \"" + host + "\"", CURLE_URL_MALFORMAT, 0);
+  multi_ = curl_multi_init();
   curl_ = curl_easy_init();
-  if (!curl_) throw CurlFtpError("Connect failed: libcurl could not start", CURLE_FAILED_INIT, 0);
+  if (!multi_ || !curl_) {
+    Disconnect();
+    throw CurlFtpError("Connect failed: libcurl could not start", CURLE_FAILED_INIT, 0);
+  }
   host_ = host;
   user_ = user;
   password_ = password;
@@ -106,6 +209,14 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
   curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
   curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(c, CURLOPT_APPEND, 0L);
+  // The connect limit also covers the greeting and the login; the reply limit each later answer.
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeout.count() * 1000));
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(settings_.replyTimeout.count()));
+  curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.replyTimeout.count() * 1000));
+  // A transfer moving less than one byte a second for the stall limit ends: without this a store
+  // into a server that stops reading waits for ever once the socket buffers are full.
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.stallTimeout.count()));
   if (settings_.activeMode) {
     // "-" listens on the address of the control connection; without EPRT libcurl sends PORT.
     curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
@@ -114,11 +225,12 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
   requireConnection("Connect");
   curl_easy_setopt(c, CURLOPT_URL, urlFor("", "").c_str());
   try {
-    perform(c, "Connect to " + host_);
+    perform("Connect to " + host_);
   } catch (...) {
     Disconnect();
     throw;
   }
+  loggedIn_ = true;
 }
 
 bool CurlFtpClient::IsConnected() {
@@ -127,9 +239,16 @@ bool CurlFtpClient::IsConnected() {
   curl_slist noop{const_cast<char*>("NOOP"), nullptr};
   curl_easy_setopt(c, CURLOPT_QUOTE, &noop);
   curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, "").c_str());
-  const bool alive = curl_easy_perform(c) == CURLE_OK;
+  try {
+    perform("Connection check on " + host_);
+  } catch (const FtpCancelled&) {
+    throw;
+  } catch (const FtpError&) {
+    if (curl_) curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+    return false;
+  }
   curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-  return alive;
+  return true;
 }
 
 void CurlFtpClient::ChangeDirectory(const std::string& path) {
@@ -138,7 +257,7 @@ void CurlFtpClient::ChangeDirectory(const std::string& path) {
     throw CurlFtpError("Invalid remote folder: \"" + path + "\"", CURLE_OK, 0);
   const std::string target = joinFolders(directory_, path);
   curl_easy_setopt(c, CURLOPT_URL, urlFor(target, "").c_str());
-  perform(c, "Change directory to " + path);
+  perform("Change directory to " + path + " on " + host_);
   directory_ = target;
 }
 
@@ -156,9 +275,9 @@ void CurlFtpClient::Store(const std::filesystem::path& localFile, const std::str
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes));
   curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, remoteName).c_str());
   try {
-    perform(c, "Store " + remoteName);
+    perform("Store " + remoteName + " on " + host_, bytes);
   } catch (...) {
-    requireConnection("Store");
+    if (curl_) requireConnection("Store");
     throw;
   }
   requireConnection("Store");
@@ -168,16 +287,32 @@ std::uint64_t CurlFtpClient::Size(const std::string& remoteName) {
   CURL* c = requireConnection("Size");
   checkRemoteName(remoteName);
   curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, remoteName).c_str());
-  perform(c, "Size of " + remoteName);
+  perform("Size of " + remoteName + " on " + host_);
   curl_off_t length = -1;
   curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (length < 0) throw CurlFtpError("Size of " + remoteName + " failed: the server gave none", CURLE_OK, 0);
+  if (length < 0)
+    throw CurlFtpError("Size of " + remoteName + " on " + host_ + " failed: the server gave none", CURLE_OK, 0);
   return static_cast<std::uint64_t>(length);
 }
 
 void CurlFtpClient::Disconnect() {
+  if (curl_ && loggedIn_) {
+    loggedIn_ = false;
+    // Said here, where the wait hook runs and the reply limit holds: libcurl's own QUIT at
+    // cleanup would block the thread for as long as a silent server makes it wait.
+    requireConnection("Disconnect");
+    curl_slist quit{const_cast<char*>("QUIT"), nullptr};
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, &quit);
+    curl_easy_setopt(curl_, CURLOPT_URL, urlFor("", "").c_str());
+    bool cancelled = false;
+    runTransfer(0, cancelled);  // the server closes after answering, which libcurl reports as a failure
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+  }
   if (curl_) curl_easy_cleanup(curl_);
   curl_ = nullptr;
+  // The connection lives in the multi handle's cache until here.
+  if (multi_) curl_multi_cleanup(multi_);
+  multi_ = nullptr;
 }
 
 }  // namespace wexa::adapters

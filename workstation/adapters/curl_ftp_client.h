@@ -1,18 +1,20 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/ftp_client.h"
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace wexa::adapters {
 
-
-// A failed FTP step: the text names the step and carries libcurl's message and, when the
-// server answered, its reply code ("550").
+// A failed FTP step: the text names the step, the file and the server, and carries the cause and,
+// when the server answered, its reply code ("550").
 class CurlFtpError : public FtpError {
  public:
   CurlFtpError(const std::string& what, int curlCode, long replyCode)
@@ -29,16 +31,38 @@ struct FtpClientSettings {
   int port = 21;
   // Active data connections (the client sends PORT) unless switched off.
   bool activeMode = true;
+  // Every wait on the server has a limit, so that no step can hang. connect: reaching the server,
+  // its greeting and the login; reply: the answer to each command (and, in active mode, the
+  // server opening the data connection); stall: a transfer that takes no data at all.
+  std::chrono::seconds connectTimeout{20};
+  std::chrono::seconds replyTimeout{30};
+  std::chrono::seconds stallTimeout{30};
 };
 
-// An FTP client over one libcurl handle, which keeps one control connection from login to
-// disconnect. Transfers are binary (TYPE I); stores replace the remote file.
+// How far the step under way has come; bytesTotal is 0 outside a store.
+struct FtpProgress {
+  std::uint64_t bytesSent = 0;
+  std::uint64_t bytesTotal = 0;
+};
+
+// An FTP client over libcurl, which keeps one control connection from login to disconnect.
+// Transfers are binary (TYPE I); stores replace the remote file. Each step runs on the calling
+// thread and hands control to the wait hook every few tens of milliseconds while it waits on the
+// network, so that a window can repaint and offer a way to cancel. A step that times out, stalls,
+// loses the connection or is cancelled (FtpCancelled) closes the connection; later steps report
+// "not connected" until the next Connect.
 class CurlFtpClient : public FtpClient {
  public:
+  // Returns true to cancel the step under way.
+  using WaitHook = std::function<bool(const FtpProgress&)>;
+
   explicit CurlFtpClient(FtpClientSettings settings = {});
   ~CurlFtpClient() override;
   CurlFtpClient(const CurlFtpClient&) = delete;
   CurlFtpClient& operator=(const CurlFtpClient&) = delete;
+
+  // Called while a step waits; the hook may run the window's messages but must not use this client.
+  void setWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
 
   // Connects and logs in. A connection still open from an earlier, perhaps failed, run is
   // dropped first, so a repeated upload starts clean.
@@ -58,10 +82,18 @@ class CurlFtpClient : public FtpClient {
  private:
   CURL* requireConnection(const char* step);
   std::string urlFor(const std::string& folder, const std::string& file) const;
-  void perform(CURL* curl, const std::string& step);
+  // Runs the prepared step; where names it for the operator ("Store x.pdf on host").
+  void perform(const std::string& where, std::uint64_t bytesTotal = 0);
+  // Runs the prepared transfer to its end, handing control to the wait hook meanwhile.
+  // Returns libcurl's result; sets cancelled when the hook asked to stop.
+  int runTransfer(std::uint64_t bytesTotal, bool& cancelled);
+  std::string failureText(int code, std::uint64_t bytesTotal, std::chrono::steady_clock::duration waited) const;
 
   FtpClientSettings settings_;
+  WaitHook waitHook_;
+  CURLM* multi_ = nullptr;
   CURL* curl_ = nullptr;
+  bool loggedIn_ = false;  // a live control connection is open
   std::string host_, user_, password_;
   std::string directory_;  // "" = the login folder; otherwise absolute "/a/b" or relative "a/b"
   char errorBuffer_[256] = {};

@@ -95,6 +95,9 @@ void CallerHandoff::Rcall() {
   ui.ProcessMessages();
 
   if (!processcall()) return;
+  const auto& state = ws_.state;
+  ws_.Log().Write("handoff", "Call: batch " + state.textFileName + ", court " + state.lbCourt + ", pool " +
+                                 state.lbPool + ", server " + state.server + ", folder " + state.ftpPath);
 
   ui.ProcessMessages();
   CheckConnect(ws_.state.server, ws_.state.userName, ws_.state.password);
@@ -170,10 +173,12 @@ void CallerHandoff::CheckConnect(const std::string& server, const std::string& u
   ui.ProcessMessages();
   if (ws_.FTP.IsConnected()) {
     ws_.FTP.Disconnect();
+    ws_.Log().Write("handoff", "Connection to server " + server + " successful");
     ui.SetStatusText("Server Connection Successful");
     ui.Pause(1000);
     ui.SetStatusText(readyText);
   } else {
+    ws_.Log().Write("handoff", "Connection to server " + server + " failed");
     ui.ShowMessage("Connection to Server failed.");
     ui.SetStatusText("Server Connection Failed");
   }

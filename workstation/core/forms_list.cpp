@@ -35,10 +35,12 @@ void FormsList::RenamePage(std::size_t index, const std::string& oldIdentifier, 
   // The viewer holds the shown file open.
   ws_.PDFV.ViewClear();
   for (const char* extension : {".pdf", ".tif"}) {
-    std::error_code ignored;  // a failed rename shows later as the page's missing PDF
+    std::error_code error;  // a failed rename shows later as the page's missing PDF
     std::filesystem::rename(PageFilePath(ws_.state, oldIdentifier, extension),
-                            PageFilePath(ws_.state, newIdentifier, extension), ignored);
+                            PageFilePath(ws_.state, newIdentifier, extension), error);
+    if (error) ws_.Log().Write("list", "Renaming " + oldIdentifier + extension + " failed: " + error.message());
   }
+  ws_.Log().Write("list", "Renamed " + oldIdentifier + " to " + newIdentifier);
   ws_.FBox.Replace(index, PageList::EntryFor(newIdentifier));
   sbViewClick();
 }
@@ -106,6 +108,7 @@ void FormsList::Delete1Click() {
   std::error_code ignored;
   std::filesystem::remove(PageFilePath(ws_.state, identifier, ".pdf"), ignored);
   ws_.FBox.RemoveAt(position);
+  ws_.Log().Write("list", "Deleted " + identifier);
 
   // The form's other page goes with it. Its TIFF, like this page's, stays until the folder is emptied.
   const std::string other =
@@ -114,6 +117,7 @@ void FormsList::Delete1Click() {
     ws_.FBox.Select(otherIndex);
     std::filesystem::remove(PageFilePath(ws_.state, other, ".pdf"), ignored);
     ws_.FBox.RemoveAt(*otherIndex);
+    ws_.Log().Write("list", "Deleted " + other);
   }
 
   if (ws_.FBox.Empty()) {
@@ -147,6 +151,7 @@ void FormsList::CleanImages() {
     std::error_code ignored;
     std::filesystem::remove(folder / name, ignored);
   }
+  if (!doomed.empty()) ws_.Log().Write("list", "Scan folder emptied: " + std::to_string(doomed.size()) + " files deleted");
 }
 
 }  // namespace wexa

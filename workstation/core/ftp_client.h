@@ -15,6 +15,12 @@ class FtpError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The operator stopped the step under way; the client has closed its connection.
+class FtpCancelled : public FtpError {
+ public:
+  using FtpError::FtpError;
+};
+
 class FtpClient {
  public:
   virtual ~FtpClient() = default;

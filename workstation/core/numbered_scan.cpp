@@ -15,6 +15,7 @@ void NumberedScan::LMDSpeedButton3Click() {
     return;
   }
   if (!OpenScannerForRun(ws_)) return;
+  ws_.Log().Write("scan", "Numbered scan of " + lxPool + " " + answer.edNum);
 
   RunWithOpenScanner(ws_, [&] {
     ApplyScannerInterfaceChoice(ws_);

@@ -16,6 +16,7 @@ void SavePageFiles(Workstation& ws, int imageId, std::string_view identifier) {
   ws.Imaging1.SaveImageAsTiff(imageId, PageFilePath(ws.state, identifier, ".tif"), 4);
   ws.Imaging1.SaveImageAsPdf(imageId, PageFilePath(ws.state, identifier, ".pdf"), 0, 0, "WexaImage",
                              "Brantmoor LLC");
+  ws.Log().Write("scan", "Stored page " + std::string(identifier));
 }
 
 std::vector<std::string> FileNamesEndingWith(const std::filesystem::path& folder, std::string_view extension) {

@@ -17,6 +17,8 @@ std::string ScanFlow::ErrorIdentifier(std::string_view court, std::string_view p
 
 void ScanFlow::sbScanClick() {
   if (!OpenScannerForRun(ws_)) return;
+  const auto listedBefore = ws_.FBox.Count();
+  ws_.Log().Write("scan", "Scan run started");
 
   RunWithOpenScanner(ws_, [this] {
     ApplyScannerInterfaceChoice(ws_);
@@ -48,6 +50,7 @@ void ScanFlow::sbScanClick() {
     }
   });
 
+  ws_.Log().Write("scan", "Scan run finished: " + std::to_string(ws_.FBox.Count() - listedBefore) + " pages listed");
   ws_.ui.SetStatusText("Finished");
   ws_.state.lbPage = std::to_string(ws_.FBox.Count());
   ws_.ui.Pause(1000);
@@ -63,6 +66,7 @@ void ScanFlow::StoreSecondPage(int imageId, bool firstPageStored) {
   if (!firstPageStored) {
     // Named after the page base it would take another form's second page and replace its files.
     ws_.Imaging1.DiscardImage(imageId);
+    ws_.Log().Write("scan", "Second page skipped: its first page was not stored");
     ws_.ui.ShowMessage(std::string(kSecondPageSkipped));
     return;
   }
@@ -81,21 +85,28 @@ bool ScanFlow::OCR() {
   ws_.Imaging1.CopyZoneToClipboard(zone.left, zone.top, zone.width, zone.height);
   ws_.lumoClipView.ViewClipboard();
   ws_.lumoClipView.ViewRefresh();
-  if (ws_.frmOCRTest.fields.cbNoOCR) return false;
+  if (ws_.frmOCRTest.fields.cbNoOCR) {
+    ws_.Log().Write("scan", "First page not recognised: \"Don't OCR\" is ticked");
+    return false;
+  }
 
   ws_.Imaging1.PrepareRecognition();
   ws_.state.recognitionFailed = false;
   std::string recognized;
   try {
     recognized = ws_.Imaging1.RecognizeZone(2, OcrDataFolder(ws_.state), std::string(kRecognitionCharacters));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    ws_.Log().Write("scan", std::string("Recognition failed: ") + error.what());
     ws_.ui.ShowMessage("OCR Failed, image skew");
     ws_.state.recognitionFailed = true;
     return false;
   }
 
-  const auto read = ReadIdentifier(recognized, ws_.state.lbCourt, ws_.state.lbPool,
-                                   [this] { return ws_.Imaging1.RecognitionConfidence(5); });
+  std::optional<float> confidence;
+  const auto read = ReadIdentifier(recognized, ws_.state.lbCourt, ws_.state.lbPool, [this, &confidence] {
+    confidence = ws_.Imaging1.RecognitionConfidence(5);
+    return *confidence;
+  });
   std::string identifier;
   if (read) {
     identifier = *read;
@@ -103,6 +114,9 @@ bool ScanFlow::OCR() {
     ++ws_.state.errorCounter;
     identifier = ErrorIdentifier(ws_.state.lbCourt, ws_.state.lbPool, ws_.state.errorCounter);
   }
+  ws_.Log().Write("scan", "Recognised \"" + recognized + "\"" +
+                              (confidence ? ", confidence " + std::to_string(static_cast<int>(*confidence)) : "") +
+                              (read ? ", read as " : ", unread, named ") + identifier);
 
   ws_.state.pageBase = identifier.substr(0, identifier.size() - 1);
   ws_.state.pageChar = identifier.substr(identifier.size() - 1);

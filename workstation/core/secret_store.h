@@ -1,44 +1,46 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/secret_box.h"
 
 namespace wexa {
 
-// Protects a secret (the FTP password of a backup settings file) with a key
-// that belongs to this installation. The key lives in its own file, readable
-// and writable by the owner only, created on first use. A sealed text is
-// printable (a marker, then base64 of nonce and box) so that it fits an INI
-// value where older files hold the secret in plain text.
+// The protected form of a secret (the FTP password of a backup settings file): a marker, then the
+// nonce and box of the installation's SecretBox in base64, so that it fits an INI value where
+// older files hold the secret in plain text.
 class SecretStore {
  public:
-  // Name of the key file, kept in the program folder beside the zone
-  // settings file "WexaImage.Ini".
+  // Name of the key file, kept in the program folder beside the zone settings file "WexaImage.Ini".
   static constexpr std::string_view kKeyFileName = "WexaImage.key";
-  // Start of every sealed text. A plain password that starts like this and
-  // also opens with our key cannot occur (the box carries an authenticator).
+  // Start of every sealed text. A plain password that starts like this and also opens with our key
+  // cannot occur (the box carries an authenticator).
   static constexpr std::string_view kSealedMarker = "{secretbox}";
 
   static bool IsSealed(std::string_view text) { return text.starts_with(kSealedMarker); }
 
-  explicit SecretStore(std::filesystem::path keyFile);
+  // The nonce and box a sealed text carries; nothing when the text is not sealed, not base64 or
+  // too short to hold a box. Reads outside input without touching the key or the cryptography.
+  static std::optional<std::vector<unsigned char>> SealedBytes(std::string_view sealedText);
 
-  static SecretStore InProgramFolder(const std::filesystem::path& programFolder);
+  explicit SecretStore(SecretBox& box) : box_(box) {}
 
-  // Seals plain text; creates the key file when it does not exist yet.
-  // Throws std::runtime_error when the key file cannot be created or read.
+  // Seals plain text; creates the key file when it does not exist yet. KeyFileError when the key
+  // cannot be read or made.
   std::string Seal(std::string_view plain) const;
 
-  // The plain text of a sealed text, or nothing when it is not sealed, is
-  // damaged, or was sealed with another installation's key.
-  std::optional<std::string> Open(std::string_view sealed) const;
+  // The plain text of a sealed text, or nothing when it is not sealed, is damaged, or was sealed
+  // with another installation's key. KeyFileError when this installation's key file is unreadable
+  // or damaged.
+  std::optional<std::string> Open(std::string_view sealedText) const;
 
-  const std::filesystem::path& KeyFile() const { return keyFile_; }
+  const std::filesystem::path& KeyFile() const { return box_.KeyFile(); }
 
  private:
-  std::filesystem::path keyFile_;
+  SecretBox& box_;
 };
 
 }  // namespace wexa

@@ -49,6 +49,15 @@ void Upload::SbSendClick() {
     ws_.ui.ShowMessage("The text file name \"" + ws_.state.textFileName + "\" cannot be used: " + *problem + ".");
     return;
   }
+  // Sealed before anything is written: a key that cannot be used stops the upload with nothing changed.
+  std::string storedPassword;
+  try {
+    storedPassword = SecretStore(ws_.Secrets()).Seal(ws_.state.password);
+  } catch (const KeyFileError& error) {
+    ws_.ui.SetStatusText("Upload Stopped");
+    ws_.ui.ShowMessage(error.what());
+    return;
+  }
 
   ws_.ui.SetStatusText("Creating Backup...");
   ws_.ui.ProcessMessages();
@@ -59,7 +68,7 @@ void Upload::SbSendClick() {
     ws_.ui.ShowMessage("Could not create Backup folder: " + backupFolder.string());
     return;
   }
-  WriteBackup(backupFolder);
+  WriteBackup(backupFolder, storedPassword);
 
   if (ws_.state.server.empty()) {
     ws_.ui.ShowMessage(ws_.state.server + " Invalid.");
@@ -67,18 +76,34 @@ void Upload::SbSendClick() {
     return;
   }
 
+  const auto& state = ws_.state;
+  ws_.Log().Write("upload", "Sending batch " + state.textFileName + " (" + std::to_string(state.uploadList.size()) +
+                                " pages) to server " + state.server + ", folder " + state.ftpPath);
   bool complete = false;
   try {
     complete = Transfer();
+  } catch (const FtpCancelled& cancelled) {
+    DisconnectAfterStop();
+    ws_.Log().Write("upload", std::string("Cancelled: ") + cancelled.what() + "; nothing removed");
+    ws_.ui.SetStatusText("Transfer Cancelled");
+    return;
+  } catch (const std::exception& error) {
+    DisconnectAfterStop();
+    ws_.Log().Write("upload", std::string("Stopped: ") + error.what() + "; nothing removed");
+    throw;
   } catch (...) {
-    // A client still connected refuses the next connection: close it so the operator can send again.
-    try {
-      ws_.FTP.Disconnect();
-    } catch (...) {
-    }
+    DisconnectAfterStop();
     throw;
   }
   if (complete) Finish();
+}
+
+void Upload::DisconnectAfterStop() {
+  // A client still connected refuses the next connection: close it so the operator can send again.
+  try {
+    ws_.FTP.Disconnect();
+  } catch (...) {
+  }
 }
 
 bool Upload::CheckPages() {
@@ -95,9 +120,8 @@ bool Upload::CheckPages() {
   return true;
 }
 
-void Upload::WriteBackup(const std::filesystem::path& backupFolder) {
+void Upload::WriteBackup(const std::filesystem::path& backupFolder, const std::string& storedPassword) {
   const auto& state = ws_.state;
-  const auto storedPassword = SecretStore::InProgramFolder(state.programFolder).Seal(state.password);
   Makeini(ws_.ui, backupFolder,
           BackupSettings{state.server, state.userName, storedPassword, state.ftpPath, DateTimeText(now_())});
 
@@ -193,14 +217,22 @@ bool Upload::SendTextFile() {
 
 std::optional<std::string> Upload::SizeMismatch(const std::filesystem::path& localFile, const std::string& remoteName) {
   const auto localSize = std::filesystem::file_size(localFile);
+  std::string outcome = remoteName + " (" + std::to_string(localSize) + " bytes sent, ";
+  std::optional<std::uint64_t> remoteSize;
   try {
-    const auto remoteSize = ws_.FTP.Size(remoteName);
-    if (remoteSize == localSize) return std::nullopt;
-    return remoteName + " (" + std::to_string(localSize) + " bytes sent, " + std::to_string(remoteSize) +
-           " bytes on the server)";
+    remoteSize = ws_.FTP.Size(remoteName);
+    outcome += std::to_string(*remoteSize) + " bytes on the server)";
+  } catch (const FtpCancelled&) {
+    throw;
   } catch (const FtpError&) {
-    return remoteName + " (" + std::to_string(localSize) + " bytes sent, the server reports no size)";
+    // A refusal leaves the connection for the next file; a connection that went is the stop itself.
+    if (!ws_.FTP.IsConnected()) throw;
+    outcome += "the server reports no size)";
   }
+  const bool whole = remoteSize == localSize;
+  ws_.Log().Write("upload", std::string(whole ? "Stored " : "Stored incomplete: ") + outcome);
+  if (whole) return std::nullopt;
+  return outcome;
 }
 
 void Upload::StopIncomplete(const std::vector<std::string>& mismatches) {
@@ -208,6 +240,7 @@ void Upload::StopIncomplete(const std::vector<std::string>& mismatches) {
   for (const auto& mismatch : mismatches) text += "\r\n" + mismatch;
   text += "\r\nNothing has been removed; save the forms to the system again.";
   ws_.FTP.Disconnect();
+  ws_.Log().Write("upload", "Transfer incomplete; nothing removed");
   ws_.ui.SetStatusText("Transfer Incomplete");
   ws_.ui.ShowMessage(text);
 }
@@ -216,6 +249,7 @@ void Upload::Finish() {
   ws_.ui.SetStatusText("Transfer Finished");
   ws_.ui.SetStatusVisible(false);
   ws_.FTP.Disconnect();
+  ws_.Log().Write("upload", "Transfer completed: batch " + ws_.state.textFileName + " on server " + ws_.state.server);
   ws_.FBox.Clear();
   ws_.ui.ShowMessage("Transfer Completed");
   ws_.state.textFileName.clear();

@@ -28,7 +28,8 @@ class Upload {
  private:
   // Steps before the connection; false when the upload stops.
   bool CheckPages();
-  void WriteBackup(const std::filesystem::path& backupFolder);
+  void WriteBackup(const std::filesystem::path& backupFolder, const std::string& storedPassword);
+  void DisconnectAfterStop();
   // Steps on the connection; false when the upload stops.
   bool Transfer();
   bool SendPdfs();

@@ -3,8 +3,9 @@
 //
 // Design: the core owns the models the windows show (working state, page list `FBox`, zone list
 // `clbSetList`, zone selector `cb1`, the zone dialog's fields) and reaches the outside world only
-// through three seams: the imaging and viewer controls (imaging.h), the FTP client (ftp_client.h)
-// and the operator (operator_ui.h). A Workstation aggregates the models and the seams; it holds no
+// through seams: the imaging and viewer controls (imaging.h), the FTP client (ftp_client.h), the
+// operator (operator_ui.h), and, attached after construction, the activity log (activity_log.h) and
+// the password protection (secret_box.h). A Workstation aggregates the models and the seams; it holds no
 // rules itself.
 //
 // Each workflow is a small class of its own file that takes the Workstation by reference and names
@@ -22,10 +23,12 @@
 
 #include <filesystem>
 
+#include "core/activity_log.h"
 #include "core/ftp_client.h"
 #include "core/imaging.h"
 #include "core/operator_ui.h"
 #include "core/page_list.h"
+#include "core/secret_box.h"
 #include "core/working_state.h"
 #include "core/zone_dialog.h"
 #include "core/zone_list.h"
@@ -64,6 +67,20 @@ struct Workstation {
   Viewer& lumoClipView;
   FtpClient& FTP;
   OperatorUi& ui;
+
+  // Where the workflow says what it did; keeps nothing until the program attaches a log.
+  ActivityLog& Log() const { return *log_; }
+  void AttachLog(ActivityLog& log) { log_ = &log; }
+  // The installation's key and cryptography for protected passwords; refuses every use until the
+  // program attaches one.
+  SecretBox& Secrets() const { return *secrets_; }
+  void AttachSecrets(SecretBox& secrets) { secrets_ = &secrets; }
+
+ private:
+  inline static NoActivityLog noLog_;
+  inline static NoSecretBox noSecrets_;
+  ActivityLog* log_ = &noLog_;
+  SecretBox* secrets_ = &noSecrets_;
 };
 
 }  // namespace wexa

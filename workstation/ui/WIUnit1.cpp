@@ -201,9 +201,17 @@ QWidget* TWIMain::buildStatusPanel() {
   lblStat->setFont(PalatinoFont(16, true, true));
   pbUpload = new QProgressBar(panel);
   pbUpload->setObjectName(QStringLiteral("pbUpload"));
-  pbUpload->setFormat(QStringLiteral("%v of %m files"));
   pbUpload->setFixedWidth(150);
   pbUpload->hide();
+  btnCancelUpload = new QPushButton(QStringLiteral("Cancel"), panel);
+  btnCancelUpload->setObjectName(QStringLiteral("btnCancelUpload"));
+  btnCancelUpload->hide();
+  connect(btnCancelUpload, &QPushButton::clicked, this, [this] {
+    // Taken up by the FTP client at its next wait; the upload then stops with nothing removed.
+    uploadCancelled_ = true;
+    btnCancelUpload->setEnabled(false);
+    lblStat->setText(QStringLiteral("Cancelling..."));
+  });
   lbCourt = StatusLabel(panel, "lbCourt", {});
   lbPool = StatusLabel(panel, "lbPool", {});
   lbPage = StatusLabel(panel, "lbPage", QStringLiteral("0"));
@@ -211,6 +219,7 @@ QWidget* TWIMain::buildStatusPanel() {
   row->setContentsMargins(8, 0, 8, 0);
   row->addWidget(lblStat, 1);
   row->addWidget(pbUpload);
+  row->addWidget(btnCancelUpload);
   row->addSpacing(12);
   row->addWidget(lbCourt);
   row->addSpacing(8);
@@ -364,18 +373,42 @@ void TWIMain::OCRTest1Click() {
 }
 
 void TWIMain::SbSendClick() {
+  // The button can be clicked while another action lets messages run; that click does nothing.
+  if (ctx_.guard.busy()) return;
   auto& ws = ctx_.ws;
+  storedFiles_ = 0;
+  uploading_ = true;
+  uploadCancelled_ = false;
   pbUpload->setValue(0);
+  btnCancelUpload->setEnabled(true);
   ctx_.Route([&ws] { Upload(ws).SbSendClick(); });
+  uploading_ = false;
+  btnCancelUpload->hide();
   pbUpload->hide();
 }
 
-void TWIMain::UploadStored(int stored) {
-  // Each page's PDF is stored once and the batch text file once per page.
-  const int total = static_cast<int>(ctx_.ws.state.uploadList.size()) * 2;
-  pbUpload->setRange(0, std::max(total, stored));
-  pbUpload->setValue(stored);
+void TWIMain::ShowUploadProgress(double filesDone) {
+  // Each page's PDF is stored once and the batch text file once per page; the bar counts in
+  // hundredths of a file so that it moves while a file is under way.
+  const int total = std::max(static_cast<int>(ctx_.ws.state.uploadList.size()) * 2, storedFiles_);
+  pbUpload->setRange(0, total * 100);
+  pbUpload->setValue(static_cast<int>(filesDone * 100));
+  pbUpload->setFormat(QStringLiteral("%1 of %2 files").arg(storedFiles_).arg(total));
   pbUpload->show();
+  btnCancelUpload->show();
+}
+
+void TWIMain::UploadStored(int stored) {
+  storedFiles_ = stored;
+  ShowUploadProgress(stored);
+}
+
+bool TWIMain::FtpWaiting(std::uint64_t bytesSent, std::uint64_t bytesTotal) {
+  if (uploading_) btnCancelUpload->show();
+  if (uploading_ && bytesTotal > 0)
+    ShowUploadProgress(storedFiles_ + std::min(0.99, static_cast<double>(bytesSent) / static_cast<double>(bytesTotal)));
+  QApplication::processEvents();
+  return uploading_ && uploadCancelled_;
 }
 
 void TWIMain::Button1Click() {

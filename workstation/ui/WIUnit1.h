@@ -41,6 +41,10 @@ class TWIMain : public QWidget {
   void RequestClose();
   // The upload stored its n-th file.
   void UploadStored(int stored);
+  // The FTP client waits on the server with bytesSent of bytesTotal of a store under way (0 of 0
+  // outside a store): the window handles its messages and the upload's progress moves. True when
+  // the operator has cancelled the upload.
+  bool FtpWaiting(std::uint64_t bytesSent, std::uint64_t bytesTotal);
 
   // The window's instance lock, taken when the window is first shown (null before).
   const InstanceLock* instanceLock() const { return instanceLock_.get(); }
@@ -75,6 +79,7 @@ class TWIMain : public QWidget {
   QLabel* lbPool;
   QLabel* lbPage;
   QProgressBar* pbUpload;
+  QPushButton* btnCancelUpload;  // "Cancel", beside the progress while an upload runs
   QTimer* Timer2;
   QTimer* Timer3;
 
@@ -93,6 +98,7 @@ class TWIMain : public QWidget {
   void Button1Click();
   void Timer3Timer();
   void PutExecuteLinkOnClipboard();
+  void ShowUploadProgress(double filesDone);
 
   WindowContext& ctx_;
   QString service_;
@@ -100,6 +106,9 @@ class TWIMain : public QWidget {
   std::unique_ptr<InstanceLock> instanceLock_;
   bool shown_ = false;
   bool refreshing_ = false;
+  bool uploading_ = false;
+  bool uploadCancelled_ = false;
+  int storedFiles_ = 0;
 };
 
 }  // namespace wexa::ui

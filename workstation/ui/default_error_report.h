@@ -9,11 +9,16 @@
 
 class QWidget;
 
+namespace wexa {
+class ActivityLog;
+}
+
 namespace wexa::ui {
 
-void ShowDefaultErrorReport(QWidget* parent, const QString& text);
+// The report is also written to log when one is given.
+void ShowDefaultErrorReport(QWidget* parent, const QString& text, ActivityLog* log = nullptr);
 
 // Runs handler; an exception it raises is reported and swallowed. Returns false after an error.
-bool RunReportingErrors(QWidget* parent, const std::function<void()>& handler);
+bool RunReportingErrors(QWidget* parent, const std::function<void()>& handler, ActivityLog* log = nullptr);
 
 }  // namespace wexa::ui

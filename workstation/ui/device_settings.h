@@ -1,13 +1,21 @@
 #pragma once
-// Where the installation's scanner and FTP client are set up: section "SCANNER" and "FTPCLIENT"
-// of the zone settings file "WexaImage.Ini" beside the program.
+// The installation's settings beyond the OCR zones, all read here: sections "SCANNER", "FTPCLIENT"
+// and "LOG" of the zone settings file "WexaImage.Ini" beside the program.
 //
-//   [SCANNER]  FEEDER=<folder>   pages come from picture files in this folder (relative to the
-//                                program folder unless absolute) instead of a scanner
-//              DEVICE=<name>     the SANE device to use (default: the first one found)
-//   [FTPCLIENT] PORT=<1..65535>  the server's port (default 21)
-//               PASSIVE=1        passive data connections (default: active)
+//   [SCANNER]   FEEDER=<folder>        pages come from picture files in this folder (relative to
+//                                      the program folder unless absolute) instead of a scanner
+//               DEVICE=<name>          the SANE device to use (default: the first one found)
+//   [FTPCLIENT] PORT=<1..65535>        the server's port (default 21)
+//               PASSIVE=1              passive data connections (default: active)
+//               CONNECTTIMEOUT=<s>     reaching the server, its greeting and the login (default 20)
+//               REPLYTIMEOUT=<s>       the server's answer to each command (default 30)
+//               STALLTIMEOUT=<s>       a transfer taking no data at all (default 30)
+//   [LOG]       DAYS=<n>               days of activity log kept in the program folder (default 30)
+//
+// Limits are whole seconds from 1 to 3600; a stalled step thus ends within about a minute with the
+// defaults.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +27,10 @@ struct DeviceSettings {
   std::string saneDevice;
   int ftpPort = 21;
   bool ftpPassive = false;
+  std::chrono::seconds ftpConnectTimeout{20};
+  std::chrono::seconds ftpReplyTimeout{30};
+  std::chrono::seconds ftpStallTimeout{30};
+  int logDaysKept = 30;
 };
 
 // Raises std::runtime_error naming the key of a value that cannot be used.

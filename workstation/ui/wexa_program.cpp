@@ -11,6 +11,7 @@
 #include "core/caller_handoff.h"
 #include "core/main_window_flow.h"
 #include "core/scan_flow.h"
+#include "core/secret_store.h"
 #include "default_error_report.h"
 #include "device_settings.h"
 #include "edNumUnit1.h"
@@ -62,12 +63,23 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
       operator_(options.timings.pauseScale) {
   const DeviceSettings devices = ReadDeviceSettingsOrDefaults(programFolder_, deviceProblem_);
   scanner_ = MakeScanner(devices, tray_);
-  ftp_ = std::make_unique<CountingFtpClient>(
-      std::make_unique<adapters::CurlFtpClient>(
-          adapters::FtpClientSettings{.port = devices.ftpPort, .activeMode = !devices.ftpPassive}),
-      [this](int stored) {
-        if (main_) main_->UploadStored(stored);
-      });
+  auto curl = std::make_unique<adapters::CurlFtpClient>(adapters::FtpClientSettings{
+      .port = devices.ftpPort,
+      .activeMode = !devices.ftpPassive,
+      .connectTimeout = devices.ftpConnectTimeout,
+      .replyTimeout = devices.ftpReplyTimeout,
+      .stallTimeout = devices.ftpStallTimeout});
+  // While a step waits on the server the window goes on: it repaints, shows the progress and
+  // offers the upload's Cancel.
+  curl->setWaitHook([this](const adapters::FtpProgress& progress) {
+    return main_ && main_->FtpWaiting(progress.bytesSent, progress.bytesTotal);
+  });
+  ftp_ = std::make_unique<CountingFtpClient>(std::move(curl), [this](int stored) {
+    if (main_) main_->UploadStored(stored);
+  });
+  log_ = std::make_unique<adapters::DailyLogFile>(programFolder_, devices.logDaysKept);
+  loggedOperator_ = std::make_unique<LoggedOperatorUi>(operator_, *log_);
+  secrets_ = std::make_unique<adapters::SodiumSecretBox>(programFolder_ / SecretStore::kKeyFileName);
   // Both viewers show the page-image control's images and the image clipboard.
   auto imageById = [this](int imageId) {
     const auto* page = imaging_.image(imageId);
@@ -78,7 +90,9 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
   PDFV_ = new LumoViewer(imageById, clipboardImage);
   lumoClipView_ = new LumoViewer(imageById, clipboardImage);
   ws_ = std::make_unique<Workstation>(programFolder_,
-                                      Seams{*scanner_, imaging_, *PDFV_, *lumoClipView_, *ftp_, operator_});
+                                      Seams{*scanner_, imaging_, *PDFV_, *lumoClipView_, *ftp_, *loggedOperator_});
+  ws_->AttachLog(*log_);
+  ws_->AttachSecrets(*secrets_);
   context_ = std::make_unique<WindowContext>(*ws_, timings_);
   context_->refreshWindows = [this] { RefreshWindows(); };
   // The zone clip also goes onto the desktop clipboard, for pasting elsewhere.
@@ -88,6 +102,7 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
 }
 
 WexaProgram::~WexaProgram() {
+  log_->Write("program", "WexaImage ended");
   clipboard_.onChange({});
   server_.reset();
   manScan_.reset();
@@ -101,6 +116,7 @@ WexaProgram::~WexaProgram() {
 
 void WexaProgram::Start() {
   QApplication::setApplicationName(QStringLiteral("WexaImage"));
+  log_->Write("program", "WexaImage started in " + programFolder_.string());
 
   main_ = std::make_unique<TWIMain>(*context_, PDFV_, service_);
   context_->reportParent = main_.get();
@@ -110,8 +126,8 @@ void WexaProgram::Start() {
                                               main_.get());
   main_->setZoneDialog(zoneDialog_.get());
   zoneDialog_->FormCreate();
-  edNum_ = std::make_unique<TfrmEdNum>(operator_, main_.get());
-  manScan_ = std::make_unique<TfrmManScan>(operator_, main_.get());
+  edNum_ = std::make_unique<TfrmEdNum>(*loggedOperator_, main_.get());
+  manScan_ = std::make_unique<TfrmManScan>(*loggedOperator_, main_.get());
   operator_.attach(main_.get(), zoneDialog_.get(), edNum_.get(), manScan_.get());
   RefreshWindows();
 
@@ -125,7 +141,7 @@ void WexaProgram::Start() {
              qUtf8Printable(server_->errorText()));
     server_.reset();
   }
-  if (!deviceProblem_.isEmpty()) ShowDefaultErrorReport(main_.get(), deviceProblem_);
+  if (!deviceProblem_.isEmpty()) ShowDefaultErrorReport(main_.get(), deviceProblem_, log_.get());
 }
 
 void WexaProgram::RefreshWindows() {
@@ -151,7 +167,7 @@ void WexaProgram::ReportExecuteError(const QString& text) {
     executeRefusedBusy_ = false;
     return;
   }
-  ShowDefaultErrorReport(main_.get(), text);
+  ShowDefaultErrorReport(main_.get(), text, log_.get());
   RefreshWindows();
 }
 

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "adapters/daily_log_file.h"
 #include "adapters/image_clipboard.h"
 #include "adapters/page_imaging_control.h"
 #include "adapters/scanned_page_tray.h"
+#include "adapters/sodium_secret_box.h"
+#include "core/logged_operator_ui.h"
 #include "core/workstation.h"
 #include "lumo_viewer.h"
 #include "qt_operator_ui.h"
@@ -69,6 +72,9 @@ class WexaProgram {
   adapters::PageImagingControl imaging_;
   std::unique_ptr<CountingFtpClient> ftp_;
   QtOperatorUi operator_;
+  std::unique_ptr<adapters::DailyLogFile> log_;
+  std::unique_ptr<LoggedOperatorUi> loggedOperator_;
+  std::unique_ptr<adapters::SodiumSecretBox> secrets_;
   QString deviceProblem_;
   QPointer<LumoViewer> PDFV_;          // owned by the main window once it exists
   QPointer<LumoViewer> lumoClipView_;  // owned by the zone dialog once it exists

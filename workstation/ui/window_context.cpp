@@ -13,7 +13,7 @@ bool WindowContext::Route(const std::function<void()>& handler) {
     BusyGuard::Hold hold(guard);
     if (!hold.held()) return false;
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : reportParent;
-    ok = RunReportingErrors(parent, handler);
+    ok = RunReportingErrors(parent, handler, &ws.Log());
   }
   if (refreshWindows) refreshWindows();
   return ok;

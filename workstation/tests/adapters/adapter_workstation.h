@@ -6,6 +6,8 @@
 #include "adapters/image_clipboard.h"
 #include "adapters/page_imaging_control.h"
 #include "adapters/scanned_page_tray.h"
+#include "adapters/sodium_secret_box.h"
+#include "core/secret_store.h"
 #include "core/workstation.h"
 #include "support/call_log.h"
 #include "support/recording_imaging.h"
@@ -22,7 +24,9 @@ struct AdapterWorkstation {
                                                                         const std::filesystem::path& programFolder)>;
 
   AdapterWorkstation(const ScannerFactory& makeScanner, int ftpPort)
-      : scanner(makeScanner(tray, folder.path())), FTP({.port = ftpPort}) {}
+      : scanner(makeScanner(tray, folder.path())), FTP({.port = ftpPort}) {
+    ws.AttachSecrets(secrets);
+  }
 
   CallLog log;
   TempProgramFolder folder;
@@ -34,6 +38,7 @@ struct AdapterWorkstation {
   RecordingViewer lumoClipView{log, "lumoClipView"};
   adapters::CurlFtpClient FTP;
   RecordingOperator ui{log};
+  adapters::SodiumSecretBox secrets{folder.path() / SecretStore::kKeyFileName};
   Workstation ws{folder.path(), Seams{*scanner, Imaging1, PDFV, lumoClipView, FTP, ui}};
 };
 

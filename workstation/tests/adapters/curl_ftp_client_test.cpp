@@ -152,5 +152,94 @@ TEST_F(FtpClientTest, SizeReportsWhatTheServerHoldsNotWhatWasSent) {
   EXPECT_EQ(client.Size("page.pdf"), 4900u);
 }
 
+// Every wait on the server has a limit: a server that never greets, never answers a command or
+// stops taking a store's data ends the step with an error naming the step and the server, soon
+// after the limit, with the connection closed.
+TEST_F(FtpClientTest, StallsEndWithinTheLimitsAndCloseTheConnection) {
+  struct Case {
+    const char* name;
+    FtpServer::Mode mode;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"no greeting", FtpServer::Mode::NoGreeting, "Connect to 127.0.0.1 failed: the server did not answer within"},
+      {"CWD unanswered", FtpServer::Mode::SilentCwd,
+       "Change directory to in box on 127.0.0.1 failed: the server did not answer within"},
+      {"store no longer read", FtpServer::Mode::StallStore,
+       "Store page.pdf on 127.0.0.1 failed: the transfer stalled: the server took no data for 1 s after"},
+  };
+  // Larger than every socket buffer between us and the server.
+  const auto file = writeFile(local / "page.pdf", 16'000'000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.restart(c.mode, 256 * 1024);
+    CurlFtpClient client({.port = server.port(),
+                          .connectTimeout = std::chrono::seconds(1),
+                          .replyTimeout = std::chrono::seconds(1),
+                          .stallTimeout = std::chrono::seconds(1)});
+    int waits = 0;
+    client.setWaitHook([&](const FtpProgress&) {
+      ++waits;
+      return false;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+      client.ChangeDirectory("in box");
+      client.Store(file, "page.pdf");
+      ADD_FAILURE() << "no step failed";
+    } catch (const FtpError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("the connection was closed"), std::string::npos) << e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::seconds(12));
+    // The hook ran all along, about 25 times a second.
+    EXPECT_GT(waits, std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 100);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_THROW(client.Size("page.pdf"), FtpError) << "no step quietly opens a new connection";
+  }
+}
+
+TEST_F(FtpClientTest, AServerSilentAtQuitHoldsTheDisconnectNoLongerThanTheReplyLimit) {
+  server.restart(FtpServer::Mode::SilentQuit);
+  CurlFtpClient client({.port = server.port(), .replyTimeout = std::chrono::seconds(1)});
+  int waits = 0;
+  client.setWaitHook([&](const FtpProgress&) { return ++waits < 0; });
+  client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+  waits = 0;
+  const auto started = std::chrono::steady_clock::now();
+  client.Disconnect();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_GT(waits, 5) << "the hook ran while the QUIT went unanswered";
+  EXPECT_FALSE(client.IsConnected());
+}
+
+TEST_F(FtpClientTest, TheWaitHookSeesTheStoreMoveAndCanCancelIt) {
+  server.restart(FtpServer::Mode::StallStore, 256 * 1024);
+  const auto file = writeFile(local / "page.pdf", 16'000'000);
+  const auto owner = connectedClient();
+  auto& client = *owner;
+  client.ChangeDirectory("in box");
+  std::vector<FtpProgress> seen;
+  client.setWaitHook([&](const FtpProgress& progress) {
+    seen.push_back(progress);
+    return progress.bytesSent > 0 && seen.size() > 10;
+  });
+  EXPECT_THROW(client.Store(file, "page.pdf"), FtpCancelled);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().bytesTotal, 16'000'000u);
+  EXPECT_GT(seen.back().bytesSent, 0u);
+  EXPECT_LT(seen.back().bytesSent, 16'000'000u);
+  EXPECT_FALSE(client.IsConnected());
+
+  client.setWaitHook({});
+  server.restart(FtpServer::Mode::Normal);
+  client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
+  client.ChangeDirectory("in box");
+  client.Store(file, "page.pdf");
+  EXPECT_EQ(client.Size("page.pdf"), 16'000'000u);
+}
+
 }  // namespace
 }  // namespace wexa::adapters

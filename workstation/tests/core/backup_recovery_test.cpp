@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "core/ini_file.h"
 #include "core/secret_store.h"
 #include "support/page_fixtures.h"
@@ -16,7 +19,7 @@ using testing::TestWorkstation;
 using Entries = std::vector<std::string>;
 
 class BackupRecoveryTest : public ::testing::Test {
- protected:
+ public:
   BackupRecoveryTest() {
     auto& state = t.ws.state;
     state.server = "old.server";
@@ -49,7 +52,7 @@ class BackupRecoveryTest : public ::testing::Test {
 
 TEST_F(BackupRecoveryTest, RestoresTheBatchForTheNextUpload) {
   t.folder.Write("scan/05 2231-07 123 2.pdf", "an older scan of the same name");
-  WriteBatch(SecretStore::InProgramFolder(t.folder.path()).Seal("pass word&1"));
+  WriteBatch(SecretStore(t.secrets).Seal("pass word&1"));
   Choose(Batch(), "BATCH7");
 
   EXPECT_TRUE(t.log.Contains("BROWSE " + (t.folder.path() / "Backup").string()));
@@ -82,19 +85,83 @@ TEST_F(BackupRecoveryTest, ReadsThePlainPasswordOfOlderBackups) {
   EXPECT_EQ(t.ws.state.server, "ftp.court.example");
 }
 
-TEST_F(BackupRecoveryTest, PasswordProtectedOnAnotherWorkstationStaysAsItWas) {
-  TestWorkstation other;
-  WriteBatch(SecretStore::InProgramFolder(other.folder.path()).Seal("theirs"));
-  Choose(Batch(), "BATCH7");
-  EXPECT_EQ(t.ws.state.password, "old-pass");
-  EXPECT_EQ(t.ws.state.server, "ftp.court.example");
-  ASSERT_EQ(t.ui.messages.size(), 1u);
-  EXPECT_NE(t.ui.messages[0].find((Batch() / "Wexa.ini").string()), std::string::npos);
+// Also used by hand inside a test, where each case needs a folder of its own.
+struct Fixture : BackupRecoveryTest {
+  void TestBody() override {}
+};
+
+TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(BackupRecoveryTest&)> spoil;
+    std::string named;  // a file the message names
+  } cases[] = {
+      {"password protected on another workstation",
+       [](BackupRecoveryTest& c) {
+         testing::TestSecretBox theirs("another workstation");
+         c.WriteBatch(SecretStore(theirs).Seal("theirs"));
+       },
+       "Backup/BATCH7/Wexa.ini"},
+      {"damaged key",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch(SecretStore(c.t.secrets).Seal("pass"));
+         c.t.secrets.keyProblem = "The key file " + c.t.secrets.KeyFile().string() + " is damaged.";
+       },
+       "WexaImage.key"},
+      {"missing list file",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         std::filesystem::remove(c.Batch() / "BATCH7");
+       },
+       "Backup/BATCH7/BATCH7"},
+      {"unreadable settings file",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         std::filesystem::remove(c.Batch() / "Wexa.ini");
+         std::filesystem::create_directories(c.Batch() / "Wexa.ini");
+       },
+       "Backup/BATCH7/Wexa.ini"},
+      {"scan folder unusable",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         std::filesystem::remove_all(c.t.folder.path() / "scan");
+         c.t.folder.Write("scan", "a file where the scan folder belongs");
+       },
+       "Backup/BATCH7/05 2231-07 123 1.pdf"},
+  };
+  for (const auto& c : cases) {
+    Fixture fresh;
+    fresh.t.folder.Write("scan/05 2231-07 123 2.pdf", "an older scan of the same name");
+    c.spoil(fresh);
+    const auto before = fresh.t.ws.state;
+    const auto scanBefore = FileNamesIn(fresh.t.folder.path() / "scan");
+    fresh.Choose(fresh.Batch(), "BATCH7");
+
+    ASSERT_EQ(fresh.t.ui.messages.size(), 1u) << c.name;
+    const auto& message = fresh.t.ui.messages[0];
+    EXPECT_NE(message.find(c.named.starts_with("Backup") ? (fresh.t.folder.path() / c.named).string() : c.named),
+              std::string::npos)
+        << c.name << ": " << message;
+    EXPECT_TRUE(message.ends_with("Nothing was restored.")) << c.name << ": " << message;
+    EXPECT_TRUE(fresh.t.ws.FBox.Empty()) << c.name;
+    EXPECT_EQ(FileNamesIn(fresh.t.folder.path() / "scan"), scanBefore) << c.name;
+    if (std::filesystem::is_directory(fresh.t.folder.path() / "scan")) {
+      EXPECT_EQ(fresh.t.folder.Read("scan/05 2231-07 123 2.pdf"), "an older scan of the same name") << c.name;
+    }
+    const auto& state = fresh.t.ws.state;
+    EXPECT_EQ(std::tie(state.server, state.userName, state.password, state.ftpPath, state.textFileName, state.lbCourt,
+                       state.lbPool),
+              std::tie(before.server, before.userName, before.password, before.ftpPath, before.textFileName,
+                       before.lbCourt, before.lbPool))
+        << c.name;
+    EXPECT_TRUE(fresh.t.log.StartingWith("PDFV.").empty()) << c.name;
+  }
 }
 
 TEST_F(BackupRecoveryTest, FolderWithoutSettingsKeepsTheFtpSettings) {
   t.folder.Write("Backup/LOOSE/05 2231-07 9 1.PDF", "PDF");
   t.folder.Write("Backup/LOOSE/05 2231-07 9 1.tif", "TIFF, not part of a backup");
+  t.folder.Write("Backup/LOOSE/LOOSE", "05 2231-07 9 1\r\n");
   Choose(t.folder.path() / "Backup" / "LOOSE", "LOOSE");
   EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 9 1"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 9 1.PDF"}));
@@ -104,7 +171,7 @@ TEST_F(BackupRecoveryTest, FolderWithoutSettingsKeepsTheFtpSettings) {
 }
 
 TEST_F(BackupRecoveryTest, FolderWithoutPdfsEmptiesCourtAndPool) {
-  std::filesystem::create_directories(t.folder.path() / "Backup" / "EMPTY");
+  t.folder.Write("Backup/EMPTY/EMPTY", "");
   Choose(t.folder.path() / "Backup" / "EMPTY", "EMPTY");
   EXPECT_TRUE(t.ws.FBox.Empty());
   EXPECT_EQ(t.ws.state.lbCourt, "");

@@ -1,67 +1,70 @@
 #include "core/secret_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include "support/temp_program_folder.h"
+#include "core/base64.h"
+#include "support/test_secret_box.h"
 
 namespace wexa {
 namespace {
 
-using testing::TempProgramFolder;
+using testing::TestSecretBox;
 
-unsigned Permissions(const std::filesystem::path& file) {
-  struct stat info{};
-  EXPECT_EQ(::stat(file.c_str(), &info), 0);
-  return info.st_mode & 0777;
+std::vector<unsigned char> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(Base64, EncodesAndDecodesTheStandardVectors) {
+  // RFC 4648, section 10.
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"}};
+  for (const auto& [plain, encoded] : vectors) {
+    EXPECT_EQ(EncodeBase64(Bytes(plain)), encoded);
+    EXPECT_EQ(DecodeBase64(encoded), Bytes(plain)) << encoded;
+  }
+  const std::vector<unsigned char> all = [] {
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<unsigned char>(i));
+    return bytes;
+  }();
+  EXPECT_EQ(DecodeBase64(EncodeBase64(all)), all);
+  for (const char* bad : {"Zg=", "Zg", "Z===", "Zh==", "Zm9=", "Zm 9v", "Zm9v=A==", "=m9v", "Zm-v", "Zm9\n"})
+    EXPECT_EQ(DecodeBase64(bad), std::nullopt) << bad;
 }
 
-TEST(SecretStore, SealsWithAKeyFileOnlyTheOwnerCanRead) {
-  TempProgramFolder folder;
-  const auto store = SecretStore::InProgramFolder(folder.path());
-  EXPECT_EQ(store.KeyFile(), folder.path() / "WexaImage.key");
-  EXPECT_FALSE(store.Open("{secretbox}AAAA")) << "nothing opens before a key exists";
-  EXPECT_FALSE(folder.Exists("WexaImage.key")) << "opening does not create the key";
-
+TEST(SecretStore, SealsIntoAnIniValueAndOpensWithTheSameInstallationOnly) {
+  TestSecretBox here;
+  TestSecretBox there("another workstation");
+  const SecretStore store(here);
   const auto sealed = store.Seal("pass word&1");
   EXPECT_TRUE(SecretStore::IsSealed(sealed));
-  EXPECT_EQ(sealed.find("pass word"), std::string::npos);
-  EXPECT_EQ(sealed.find_first_of("\r\n;=[]"), std::string::npos) << "fits an INI value";
-  EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
-  EXPECT_EQ(std::filesystem::file_size(store.KeyFile()), 32u);
-
+  EXPECT_EQ(sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=",
+                                     SecretStore::kSealedMarker.size()),
+            std::string::npos)
+      << "fits an INI value";
   EXPECT_EQ(store.Open(sealed), "pass word&1");
-  EXPECT_EQ(SecretStore::InProgramFolder(folder.path()).Open(sealed), "pass word&1") << "the key is kept";
-  EXPECT_NE(store.Seal("pass word&1"), sealed) << "every seal has its own nonce";
   EXPECT_EQ(store.Open(store.Seal("")), "");
+  EXPECT_EQ(SecretStore(there).Open(sealed), std::nullopt);
 }
 
-TEST(SecretStore, OpensNothingThatIsDamagedForeignOrPlain) {
-  TempProgramFolder here;
-  TempProgramFolder there;
-  const auto store = SecretStore::InProgramFolder(here.path());
-  const auto sealed = store.Seal("secret");
-  std::string flipped = sealed;
-  flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
-
-  EXPECT_FALSE(SecretStore::InProgramFolder(there.path()).Seal("x").empty());
-  const std::string inputs[] = {flipped, sealed.substr(0, 20), "{secretbox}not base64!", "secret", ""};
-  for (const auto& input : inputs) EXPECT_EQ(store.Open(input), std::nullopt) << input;
-  EXPECT_EQ(SecretStore::InProgramFolder(there.path()).Open(sealed), std::nullopt);
-  EXPECT_FALSE(SecretStore::IsSealed("secret"));
+TEST(SecretStore, RefusesMalformedTextWithoutAskingTheBox) {
+  TestSecretBox box;
+  const SecretStore store(box);
+  const std::string shortBox = "{secretbox}" + EncodeBase64(std::vector<unsigned char>(39, 'x'));
+  for (const std::string& text : std::vector<std::string>{"", "plain", "{secretbox}", "{secretbox}=", "{secretbox}not base64!",
+                                 "{secretbox}AAAA", shortBox}) {
+    EXPECT_EQ(SecretStore::SealedBytes(text), std::nullopt) << text;
+    EXPECT_EQ(store.Open(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(box.opened, 0);
 }
 
-TEST(SecretStore, TightensAKeyFileLeftReadableAndRefusesADamagedOne) {
-  TempProgramFolder folder;
-  const auto store = SecretStore::InProgramFolder(folder.path());
+TEST(SecretStore, PassesOnAKeyThatCannotBeUsed) {
+  TestSecretBox box;
+  const SecretStore store(box);
   const auto sealed = store.Seal("secret");
-  std::filesystem::permissions(store.KeyFile(), std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                               std::filesystem::perm_options::add);
-  EXPECT_EQ(store.Open(sealed), "secret");
-  EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
-
-  folder.Write("WexaImage.key", "too short");
-  EXPECT_THROW(store.Seal("secret"), std::runtime_error);
+  box.keyProblem = "The key file is damaged.";
+  EXPECT_THROW(store.Seal("secret"), KeyFileError);
+  EXPECT_THROW(store.Open(sealed), KeyFileError);
 }
 
 }  // namespace

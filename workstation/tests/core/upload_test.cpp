@@ -122,7 +122,7 @@ TEST_F(UploadTest, KeepsABackupWithTheListAndAProtectedPassword) {
   EXPECT_EQ(settings.ReadString("FTP", "FTPPATH", ""), "/05/2231-07");
   const auto stored = settings.ReadString("FTP", "Password", "");
   EXPECT_EQ(t.folder.Read("Backup/BATCH7/Wexa.ini").find("pass word&1"), std::string::npos);
-  EXPECT_EQ(SecretStore::InProgramFolder(t.folder.path()).Open(stored), "pass word&1");
+  EXPECT_EQ(SecretStore(t.secrets).Open(stored), "pass word&1");
 }
 
 TEST_F(UploadTest, StopsBeforeWritingAnythingForTheseLists) {
@@ -281,6 +281,35 @@ TEST_F(UploadTest, FileThatDidNotArriveWholeStopsBeforeTransferCompleted) {
     EXPECT_EQ(fresh.ws.state.textFileName, "BATCH7") << c.name;
     EXPECT_FALSE(fresh.log.Contains("CLOSE")) << c.name;
   }
+}
+
+TEST_F(UploadTest, KeyThatCannotBeUsedStopsBeforeAnythingIsWritten) {
+  t.secrets.keyProblem = "The key file WexaImage.key is damaged. Move it out of the program folder and try again.";
+  Send();
+  EXPECT_EQ(t.ui.messages, (Entries{*t.secrets.keyProblem}));
+  EXPECT_FALSE(t.folder.Exists("Backup"));
+  EXPECT_TRUE(t.log.StartingWith("CONNECT").empty());
+  ExpectNothingCleanedAway();
+
+  t.secrets.keyProblem.reset();
+  t.ui.messages.clear();
+  Send();
+  EXPECT_EQ(t.ui.messages, (Entries{"Transfer Completed"}));
+}
+
+TEST_F(UploadTest, CancelledStoreEndsQuietlyWithEverythingInPlace) {
+  t.FTP.cancelOn = [](const std::string& command) { return command == "STOR 05 2231-07 12 1.pdf"; };
+  Send();
+  EXPECT_EQ(t.ui.messages, Entries{});
+  EXPECT_EQ(t.ui.statusText, "Transfer Cancelled");
+  EXPECT_FALSE(t.log.Contains("STOR BATCH7.txt"));
+  ExpectNothingCleanedAway();
+  for (const auto& page : kPages) EXPECT_TRUE(t.folder.Exists("scan/" + page + ".pdf")) << page;
+
+  t.FTP.cancelOn = nullptr;
+  Send();
+  EXPECT_EQ(t.ui.messages, (Entries{"Transfer Completed"}));
+  EXPECT_EQ(Remote("BATCH7.txt"), CrLfLines(kPages, 4));
 }
 
 TEST_F(UploadTest, ShortPdfsAreAllNamedInOneMessage) {

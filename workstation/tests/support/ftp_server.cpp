@@ -25,6 +25,10 @@ const char* modeName(FtpServer::Mode mode) {
     case FtpServer::Mode::Normal: return "normal";
     case FtpServer::Mode::StopMidTransfer: return "stop-mid-transfer";
     case FtpServer::Mode::ShortStore: return "short-store";
+    case FtpServer::Mode::StallStore: return "stall-store";
+    case FtpServer::Mode::SilentCwd: return "silent-cwd";
+    case FtpServer::Mode::NoGreeting: return "no-greeting";
+    case FtpServer::Mode::SilentQuit: return "silent-quit";
   }
   return "normal";
 }

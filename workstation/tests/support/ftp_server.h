@@ -16,6 +16,10 @@ class FtpServer {
     Normal,
     StopMidTransfer,  // the server process exits once a STOR has brought in `after` bytes
     ShortStore,       // every stored file loses its last `after` bytes once the transfer ends
+    StallStore,       // a STOR's data connection is no longer read after `after` bytes; nothing closes
+    SilentCwd,        // CWD is never answered
+    NoGreeting,       // connections are accepted and never greeted
+    SilentQuit,       // QUIT is never answered
   };
 
   static constexpr const char* kUser = "scanner";

@@ -7,10 +7,16 @@ Modes:
   normal             a well-behaved server
   stop-mid-transfer  the whole server exits once it has received --after bytes of a STOR
   short-store        every stored file loses its last --after bytes after the transfer completes
+  stall-store        a STOR's data connection is no longer read once --after bytes came in; the
+                     connections stay open (the client's socket buffers fill and it stalls)
+  silent-cwd         CWD is never answered
+  no-greeting        connections are accepted but never greeted
+  silent-quit        QUIT is never answered
 """
 import argparse
 import logging
 import os
+import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -25,7 +31,8 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--mode", default="normal",
-                        choices=["normal", "stop-mid-transfer", "short-store"])
+                        choices=["normal", "stop-mid-transfer", "short-store", "stall-store",
+                                 "silent-cwd", "no-greeting", "silent-quit"])
     parser.add_argument("--after", type=int, default=1000)
     args = parser.parse_args()
 
@@ -41,7 +48,32 @@ def main():
         # The base class binds its own handle_read under this name as well.
         handle_read_event = handle_read
 
+    class StallingDTP(DTPHandler):
+        def __init__(self, sock, cmd_channel):
+            # A small fixed buffer on our side, so the client stalls soon after we stop reading.
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+            super().__init__(sock, cmd_channel)
+
+        def handle_read(self):
+            super().handle_read()
+            if self.receive and self.tot_bytes_received >= args.after:
+                self.del_channel()
+
+        handle_read_event = handle_read
+
     class Handler(FTPHandler):
+        def handle(self):
+            if args.mode != "no-greeting":
+                super().handle()
+
+        def ftp_CWD(self, path):
+            if args.mode != "silent-cwd":
+                return super().ftp_CWD(path)
+
+        def ftp_QUIT(self, line):
+            if args.mode != "silent-quit":
+                return super().ftp_QUIT(line)
+
         def on_file_received(self, file):
             if args.mode == "short-store":
                 size = os.path.getsize(file)
@@ -55,6 +87,8 @@ def main():
     Handler.permit_foreign_addresses = False
     if args.mode == "stop-mid-transfer":
         Handler.dtp_handler = StoppingDTP
+    if args.mode == "stall-store":
+        Handler.dtp_handler = StallingDTP
 
     server = FTPServer(("127.0.0.1", args.port), Handler)
     print("port %d" % server.address[1], flush=True)

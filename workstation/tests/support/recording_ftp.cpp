@@ -8,6 +8,10 @@ namespace wexa::testing {
 void RecordingFtp::Command(const std::string& command) {
   log_.Add(command);
   if (failOn && failOn(command)) throw FtpError("550 " + command + " failed");
+  if (cancelOn && cancelOn(command)) {
+    connected = false;
+    throw FtpCancelled(command + " was cancelled");
+  }
 }
 
 void RecordingFtp::RequireConnection(const std::string& command) const {

@@ -19,6 +19,8 @@ class RecordingFtp : public FtpClient {
 
   // Raise FtpError for a command (as logged, e.g. "CONNECT ..." or "STOR 05 2231-07 1 1.pdf").
   std::function<bool(const std::string& command)> failOn;
+  // The operator cancels during a command: the connection closes and FtpCancelled is raised.
+  std::function<bool(const std::string& command)> cancelOn;
   // Connect returns without error but the client reports no connection.
   bool connectLeavesDisconnected = false;
   // Bytes the server keeps short of what was sent for a stored file (a truncated upload).

@@ -39,6 +39,16 @@ void PickFromPopUp(ui::TWIMain& main, const QString& entry, QAction* action) {
   QTest::mouseClick(main.PopupMenu1, Qt::LeftButton, {}, main.PopupMenu1->actionGeometry(action).center());
 }
 
+// Names of the files in folder that start with prefix and end with suffix.
+Files FilesIn(const std::filesystem::path& folder, const std::string& prefix, const std::string& suffix) {
+  Files names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const auto name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(suffix)) names.push_back(name);
+  }
+  return names;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -114,11 +124,39 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
                                       "05 2231-07 4711 2.pdf", "BATCH7.txt"}));
   EXPECT_EQ(ReadFile(run.remoteFolder / "BATCH7.txt"),
             "05 2231-07 12345 1\r\n05 2231-07 12345 2\r\n05 2231-07 4711 1\r\n05 2231-07 4711 2\r\n");
-  EXPECT_EQ(progress.last(), 8) << "four PDFs and four stores of the growing text file";
-  EXPECT_EQ(main.pbUpload->maximum(), 8);
+  EXPECT_EQ(main.pbUpload->text(), "8 of 8 files") << "four PDFs and four stores of the growing text file";
+  EXPECT_EQ(progress.last(), main.pbUpload->maximum());
   EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files{});
   EXPECT_EQ(run.ScanFolderFiles(".tif"), Files{});
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
+
+  // The activity log tells the whole road, and never the password.
+  const auto logs = FilesIn(run.folder.path(), "WexaImage-", ".log");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = ReadFile(run.folder.path() / logs[0]);
+  for (const char* line :
+       {"[program] WexaImage started in ",
+        "[handoff] Call: batch BATCH7, court 05, pool 2231-07, server 127.0.0.1, folder /05/2231-07\r\n",
+        "[scan] Scan run started\r\n", "[scan] Recognised \"05 2231-07 12345 1\", confidence ",
+        "[scan] Stored page 05 2231-07 12345 1\r\n", "[scan] Stored page 05 2231-07 12345 2\r\n",
+        ", unread, named 05 2231-07 ERR0001 1\r\n", "[scan] Scan run finished: 6 pages listed\r\n",
+        "[message] You need to fix errors first.\r\n",
+        "[list] Renamed 05 2231-07 ERR0001 1 to 05 2231-07 4711 1\r\n",
+        "[list] Renamed 05 2231-07 ERR0001 2 to 05 2231-07 4711 2\r\n",
+        "[message] Question: Are you sure you want to delete 05 2231-07 678 1?\r\n", "[message] Answer: Yes\r\n",
+        "[list] Deleted 05 2231-07 678 1\r\n", "[list] Deleted 05 2231-07 678 2\r\n",
+        "[upload] Sending batch BATCH7 (4 pages) to server 127.0.0.1, folder /05/2231-07\r\n",
+        "[upload] Stored BATCH7.txt (78 bytes sent, 78 bytes on the server)\r\n",
+        "[upload] Transfer completed: batch BATCH7 on server 127.0.0.1\r\n", "[message] Transfer Completed\r\n",
+        "[message] System number cannot be 0.\r\n", "[list] Scan folder emptied: 10 files deleted\r\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+  const auto pdfSize = std::filesystem::file_size(run.remoteFolder / "05 2231-07 4711 1.pdf");
+  EXPECT_NE(log.find("[upload] Stored 05 2231-07 4711 1.pdf (" + std::to_string(pdfSize) + " bytes sent, " +
+                     std::to_string(pdfSize) + " bytes on the server)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(FtpServer::kPassword), std::string::npos);
 }
 
 TEST(FormsRoad, BackupRecoveryThroughTheFolderBrowser) {
@@ -127,6 +165,7 @@ TEST(FormsRoad, BackupRecoveryThroughTheFolderBrowser) {
   const auto backup = run.folder.path() / "Backup" / "BATCH5";
   run.WritePagePdf(backup / "07 5120-03 900 1.pdf");
   run.WritePagePdf(backup / "07 5120-03 900 2.pdf");
+  run.folder.Write("Backup/BATCH5/BATCH5", "07 5120-03 900 1\r\n07 5120-03 900 2\r\n");
   run.folder.Write("Backup/BATCH5/Wexa.ini",
                    "[FTP]\r\nSERVER=ftp.example.org\r\nUserName=clerk\r\nPassword=pw\r\nFTPPATH=/07/5120-03\r\n");
   run.Start();

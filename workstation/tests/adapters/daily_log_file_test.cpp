@@ -1,0 +1,70 @@
+#include "adapters/daily_log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "temp_dir.h"
+
+namespace wexa::adapters {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Noon local time of 2026-12-<day>, clear of any change of the clocks.
+std::chrono::system_clock::time_point december(int day) {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+TEST(DailyLogFile, WritesOneFilePerDayAndKeepsTheNewestDays) {
+  testing::TempDir folder;
+  std::ofstream(folder / "WexaImage.Ini") << "[SCANDEF]\r\n";
+  std::ofstream(folder / "WexaImage-notes.log") << "not one of ours";
+  auto now = december(1);
+  DailyLogFile log(folder.path(), 3, [&] { return now; });
+
+  for (int day = 1; day <= 6; ++day) {
+    now = december(day);
+    log.Write("scan", "Stored page 05 2231-07 " + std::to_string(day) + " 1");
+    now += 65s;
+    log.Write("message", "Transfer incomplete:\r\nBATCH7.txt\tshort\nsave again");
+  }
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"WexaImage-2026-12-04.log", "WexaImage-2026-12-05.log",
+                                                               "WexaImage-2026-12-06.log", "WexaImage-notes.log",
+                                                               "WexaImage.Ini"}));
+  EXPECT_EQ(fileText(log.FileFor(december(6))),
+            "2026-12-06 12:00:00 [scan] Stored page 05 2231-07 6 1\r\n"
+            "2026-12-06 12:01:05 [message] Transfer incomplete: | BATCH7.txt short | save again\r\n");
+}
+
+TEST(DailyLogFile, ALineThatCannotBeWrittenIsDroppedAndTheWorkGoesOn) {
+  testing::TempDir folder;
+  DailyLogFile log(folder / "no such folder", 30);
+  EXPECT_NO_THROW(log.Write("upload", "Stored x.pdf"));
+  // A folder where today's file belongs.
+  DailyLogFile blocked(folder.path(), 30);
+  std::filesystem::create_directories(blocked.FileFor(std::chrono::system_clock::now()));
+  EXPECT_NO_THROW(blocked.Write("upload", "Stored x.pdf"));
+}
+
+}  // namespace
+}  // namespace wexa::adapters

@@ -1,0 +1,95 @@
+// The protected password over the real cryptography and key file.
+#include "adapters/sodium_secret_box.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "core/secret_store.h"
+#include "support/temp_program_folder.h"
+
+namespace wexa::adapters {
+namespace {
+
+using testing::TempProgramFolder;
+
+unsigned Permissions(const std::filesystem::path& file) {
+  struct stat info{};
+  EXPECT_EQ(::stat(file.c_str(), &info), 0);
+  return info.st_mode & 0777;
+}
+
+SodiumSecretBox BoxIn(const TempProgramFolder& folder) {
+  return SodiumSecretBox(folder.path() / SecretStore::kKeyFileName);
+}
+
+TEST(SodiumSecretBox, SealsWithAWholeKeyFileOnlyTheOwnerCanRead) {
+  TempProgramFolder folder;
+  auto box = BoxIn(folder);
+  const SecretStore store(box);
+  EXPECT_EQ(store.KeyFile(), folder.path() / "WexaImage.key");
+  const std::string noKeyYet = "{secretbox}" + std::string(56, 'A');
+  EXPECT_EQ(store.Open(noKeyYet), std::nullopt) << "nothing opens before a key exists";
+  EXPECT_FALSE(folder.Exists("WexaImage.key")) << "opening does not create the key";
+
+  const auto sealed = store.Seal("pass word&1");
+  EXPECT_EQ(sealed.find("pass word"), std::string::npos);
+  EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
+  EXPECT_EQ(std::filesystem::file_size(store.KeyFile()), 32u);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"WexaImage.key"}) << "no temporary file is left behind";
+
+  EXPECT_EQ(store.Open(sealed), "pass word&1");
+  auto again = BoxIn(folder);
+  EXPECT_EQ(SecretStore(again).Open(sealed), "pass word&1") << "the key is kept";
+  EXPECT_NE(store.Seal("pass word&1"), sealed) << "every seal has its own nonce";
+  EXPECT_EQ(store.Open(store.Seal("")), "");
+}
+
+TEST(SodiumSecretBox, OpensNothingDamagedOrForeign) {
+  TempProgramFolder here;
+  TempProgramFolder there;
+  auto box = BoxIn(here);
+  auto foreign = BoxIn(there);
+  const SecretStore store(box);
+  const auto sealed = store.Seal("secret");
+  std::string flipped = sealed;
+  flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(store.Open(flipped), std::nullopt);
+  SecretStore(foreign).Seal("x");
+  EXPECT_EQ(SecretStore(foreign).Open(sealed), std::nullopt);
+}
+
+TEST(SodiumSecretBox, TightensAKeyLeftReadableAndNamesAKeyFileThatCannotBeUsed) {
+  TempProgramFolder folder;
+  auto box = BoxIn(folder);
+  const SecretStore store(box);
+  const auto sealed = store.Seal("secret");
+  std::filesystem::permissions(store.KeyFile(), std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(store.Open(sealed), "secret");
+  EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
+
+  // An empty key is what an interrupted creation used to leave; it is reported like a damaged one.
+  for (const std::string& content : std::vector<std::string>{"", "too short", std::string(33, 'k')}) {
+    folder.Write("WexaImage.key", content);
+    for (const auto& use : {std::function<void()>([&] { store.Seal("secret"); }),
+                            std::function<void()>([&] { store.Open(sealed); })}) {
+      try {
+        use();
+        ADD_FAILURE() << "a key of " << content.size() << " bytes was used";
+      } catch (const KeyFileError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find(store.KeyFile().string()), std::string::npos) << text;
+        EXPECT_NE(text.find("damaged: it holds " + std::to_string(content.size()) + " bytes"), std::string::npos) << text;
+        EXPECT_NE(text.find("Move it out of the program folder"), std::string::npos) << text;
+      }
+    }
+    EXPECT_EQ(folder.Read("WexaImage.key"), content) << "a damaged key is never replaced behind the operator's back";
+  }
+}
+
+}  // namespace
+}  // namespace wexa::adapters
