@@ -33,7 +33,7 @@ class CountingFtpClient;
 struct ProgramOptions {
   std::filesystem::path programFile;  // its name is the execute service
   Timings timings;
-  std::filesystem::path programFolder;  // empty: the program file's folder (see program_folder.h)
+  std::filesystem::path programFolder = {};  // empty: the program file's folder (see program_folder.h)
 };
 
 class WexaProgram {
