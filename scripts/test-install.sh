@@ -10,10 +10,9 @@
 #      wexa-execute with a hand-off read from that folder;
 #   3. the Debian packages (cpack): file lists, control fields and dependencies (dpkg-deb), and an
 #      installation of all four that apt can resolve (simulated);
-#   4. the Windows archive of the reader, from the mingw build that scripts/test-reader-targets.sh
-#      leaves in build/mingw (built here when missing): its contents and export table, and under
-#      wine the DLL opened by name and the outside program linked through the archive's import
-#      library, both reading the zint symbol.
+#   4. the Windows archive of the reader (a Release build of the DLL alone in build/mingw-release):
+#      its contents and export table, and under wine the DLL opened by name and the outside
+#      program linked through the archive's import library, both reading the zint symbol.
 # Each check counts once in the test command's tally. Ends non-zero when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -351,17 +350,15 @@ fi
 
 # ---------------------------------------------------------------------------------------------
 section "Windows archive of the reader"
-# The DLL that scripts/test-reader-targets.sh built and tested; its settings when built here.
-if [ ! -f build/mingw/CMakeCache.txt ]; then
-  cmake -S . -B build/mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
-    -DWEXA_READER_ONLY=ON -DWEXA_BENCHMARKS=OFF >/dev/null
-fi
+# The shipped DLL is a full Release build (build/mingw-release, the DLL alone: about 10 s of
+# compiling), not the lightly optimised one of the test build in build/mingw.
 archive_name=lumobar-dmreader-$version-win32
-archive=build/mingw/packages/$archive_name.zip
+archive=build/mingw-release/packages/$archive_name.zip
 rm -f "$archive"
-if cmake --build build/mingw -j "$jobs" --target lumobar.dmreader >/dev/null &&
-  (cd build/mingw && cpack -G ZIP >"$work/cpack-zip.log" 2>&1); then
+if cmake -S . -B build/mingw-release -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DWEXA_READER_ONLY=ON -DWEXA_BENCHMARKS=OFF >/dev/null &&
+  cmake --build build/mingw-release -j "$jobs" --target lumobar.dmreader >/dev/null &&
+  (cd build/mingw-release && cpack -G ZIP >"$work/cpack-zip.log" 2>&1); then
   zipped=1
 else
   zipped=0
