@@ -23,6 +23,8 @@ packages=(
   python3 python3-pyftpdlib poppler-utils heaptrack
   # forms drawn at test time in a real outline font (adapter tests, page benchmark)
   libfreetype-dev fonts-dejavu-core fonts-urw-base35
+  # packages and their checks: Debian package tools, manual pages, the desktop entry
+  dpkg-dev groff-base desktop-file-utils
 )
 i386_packages=(wine32:i386)
 

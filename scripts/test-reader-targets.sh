@@ -112,34 +112,15 @@ fi
 
 # ---------------------------------------------------------------------------------------------
 section "32-bit Windows: reader tests under wine"
-wine=$(command -v wine || true)
-[ -n "$wine" ] || wine=/usr/lib/wine/wine
-wineserver=$(command -v wineserver || true)
-[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+source scripts/wine-prefix.sh
 
 if [ "$mingw_built" != 1 ]; then
   :
-elif [ ! -x "$wine" ]; then
+elif [ -z "$wine" ]; then
   fail "wine not found (package wine32:i386)"
 else
-  # A throw-away 32-bit prefix, one persistent server so that each program starts quickly, and no
-  # Mono/Gecko set-up prompts. Headless: no display, whatever the calling shell has.
-  unset DISPLAY WAYLAND_DISPLAY
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  WINEPREFIX=$(mktemp -d -t wexa-wine.XXXXXX)
-  export WINEPREFIX
-  cleanup_wine() {
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-  }
-  trap cleanup_wine EXIT
-
-  # The prefix's background services start here and keep the descriptors they inherit open
-  # until the server ends: give them /dev/null, never this script's output.
-  "$wineserver" -p </dev/null >/dev/null 2>&1
-  if ! "$wine" wineboot -i </dev/null >/dev/null 2>&1; then
-    fail "wine prefix set-up"
-  fi
+  trap wine_prefix_stop EXIT
+  wine_prefix_start || fail "wine prefix set-up"
 
   # Wine shows the root of the Linux file system as drive Z:.
   export DM_SYMBOL_CACHE="Z:${symbol_cache//\//\\}"

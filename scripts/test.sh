@@ -2,7 +2,9 @@
 # Installs what the project needs, builds everything and runs every test:
 #   1. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan);
 #   2. the reader library and its tests as 32-bit Linux and 32-bit Windows programs
-#      (scripts/test-reader-targets.sh).
+#      (scripts/test-reader-targets.sh);
+#   3. the installation, the Debian packages and the Windows archive of the reader
+#      (scripts/test-install.sh; Release build in build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +30,8 @@ fi
 tally_ctest_log build/asan-ctest.log
 
 bash scripts/test-reader-targets.sh || status=1
+
+bash scripts/test-install.sh || status=1
 
 echo
 tally_print

@@ -56,7 +56,7 @@ DeviceSettings ReadDeviceSettingsOrDefaults(const std::filesystem::path& program
 }  // namespace
 
 WexaProgram::WexaProgram(const ProgramOptions& options)
-    : programFolder_(options.programFile.parent_path()),
+    : programFolder_(options.programFolder.empty() ? options.programFile.parent_path() : options.programFolder),
       service_(ServiceNameForProgram(QString::fromStdString(options.programFile.string()))),
       timings_(options.timings),
       imaging_(tray_, clipboard_),

@@ -34,8 +34,9 @@ class TfrmManScan;
 class CountingFtpClient;
 
 struct ProgramOptions {
-  std::filesystem::path programFile;  // its folder is the program folder; its name the execute service
+  std::filesystem::path programFile;  // its name is the execute service
   Timings timings;
+  std::filesystem::path programFolder = {};  // empty: the program file's folder (see program_folder.h)
 };
 
 class WexaProgram {
