@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/backup_settings.h"
+#include "core/complete_identifier.h"
 #include "core/forms_list.h"
 #include "core/safe_name.h"
 #include "core/secret_store.h"
@@ -71,6 +72,7 @@ void Upload::SbSendClick() {
   try {
     complete = Transfer();
   } catch (...) {
+    ws_.ui.SetStatusText("Transfer Failed");
     // A client still connected refuses the next connection: close it so the operator can send again.
     try {
       ws_.FTP.Disconnect();
@@ -84,7 +86,8 @@ void Upload::SbSendClick() {
 bool Upload::CheckPages() {
   for (std::size_t i = 0; i < ws_.FBox.Count(); ++i) {
     auto identifier = ws_.FBox.IdentifierAt(i);
-    if (ContainsText(identifier, "ERR")) {
+    // A name without its number, court, pool or page would file the form under the wrong record.
+    if (ContainsText(identifier, "ERR") || !IsCompleteIdentifier(identifier, ws_.state.lbCourt, ws_.state.lbPool)) {
       ws_.ui.ShowMessage("You need to fix errors first.");
       ws_.FBox.Select(i);
       FormsList(ws_).sbViewClick();
