@@ -1,6 +1,7 @@
 #include "line_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexa::adapters {
 
@@ -93,6 +94,19 @@ std::optional<std::string> textOnLine(const std::vector<ReadCharacter>& characte
 std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCharacter>& first,
                                                         const std::vector<ReadCharacter>& second,
                                                         const ZoneLine& line, float sure, std::string& doubt) {
+  // The same characters at the same places: the readings agree, however the print's columns fall
+  // (a glyph broken in two is read by one reading on its left piece, by the other on its right).
+  const double digitWidth = medianColumnWidth(line);
+  const auto samePlace = [&](const ReadCharacter& a, const ReadCharacter& b) {
+    return a.text == b.text && std::abs((a.left + a.right) - (b.left + b.right)) / 2.0 < 0.8 * digitWidth;
+  };
+  if (first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin(), samePlace)) {
+    std::vector<ReadCharacter> merged = first;
+    for (std::size_t i = 0; i < merged.size(); ++i)
+      merged[i].confidence = std::max(first[i].confidence, second[i].confidence);
+    return merged;
+  }
+
   const std::size_t count = line.glyphs.size();
   std::vector<std::vector<ReadCharacter>> byColumn[2];
   const std::vector<ReadCharacter>* readings[2] = {&first, &second};
@@ -112,7 +126,6 @@ std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCh
     for (const auto& c : cs) text += c.text;
     return text;
   };
-  const double digitWidth = medianColumnWidth(line);
   std::vector<ReadCharacter> merged;
   for (std::size_t g = 0; g < count; ++g) {
     const auto& glyph = line.glyphs[g];
@@ -135,6 +148,9 @@ std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCh
     }
     const auto& only = a.empty() ? b : a;
     if (only.empty()) continue;
+    // A "1" seen by one reading without the confidence to stand alone leaves its column unread,
+    // for the caller to read that column on its own.
+    if (only.size() == 1 && only[0].text == "1" && only[0].confidence < sure) continue;
     const bool lone1 = only.size() == 1 && only[0].text == "1" && only[0].confidence >= sure && narrow &&
                        glyph.height >= 0.8 * line.textHeight;
     if (!lone1) {

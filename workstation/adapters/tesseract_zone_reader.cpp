@@ -165,8 +165,9 @@ std::vector<ReadCharacter> TesseractZoneReader::readLastColumn(const ZoneLine& l
   const int left = std::max(0, glyph.left - margin);
   const int width = std::min(line.picture.width, glyph.right + margin + 1) - left;
   const double scale = kBestDigitHeight / line.textHeight;
-  auto pix = scaledLine(crop(line.picture, {left, 0, width, line.picture.height}), scale);
-  engine_->SetPageSegMode(tesseract::PSM_SINGLE_CHAR);
+  auto pix = scaledLine(bolder(crop(line.picture, {left, 0, width, line.picture.height})), scale);
+  // Read as a word: as a single character the engine finds nothing in a thin "1" at all.
+  engine_->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
   std::string ignored;
   auto characters = recognise(pix.get(), scale, ignored);
   for (auto& c : characters) c.left += left, c.right += left, c.startsWord = true;

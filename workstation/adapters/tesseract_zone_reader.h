@@ -71,7 +71,7 @@ class TesseractZoneReader {
   void start(const std::filesystem::path& dataFolder, std::string_view language);
   // One recognition of the prepared line: its characters, and the engine's own text.
   std::vector<ReadCharacter> recognise(Pix* line, double scale, std::string& engineText);
-  // The line's last print column read alone, as one character.
+  // The line's last print column read alone, its strokes bolder.
   std::vector<ReadCharacter> readLastColumn(const ZoneLine& line);
 
   std::unique_ptr<tesseract::TessBaseAPI> engine_;
