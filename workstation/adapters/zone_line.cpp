@@ -107,7 +107,7 @@ ZoneLine findZoneLine(const BilevelPage& zone) {
   std::vector<InkBlob> kept;
   for (const auto& b : blobs) {
     const double w = b.width(), h = b.height(), big = std::max(w, h);
-    const bool dashLike = w >= 1.8 * h && w >= 0.15 * textHeight && h <= 0.25 * textHeight &&
+    const bool dashLike = w >= 1.5 * h && w >= 0.25 * textHeight && h <= 0.35 * textHeight &&
                           std::abs(b.centreY() - lineCentre) <= 0.3 * textHeight;
     if ((big < 0.45 * textHeight && !dashLike) || b.pixels < 0.01 * textHeight * textHeight) {
       ++line.specksRemoved;
