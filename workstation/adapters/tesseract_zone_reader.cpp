@@ -88,6 +88,8 @@ constexpr double kSecondDigitHeight = 40.0;
 constexpr float kSure = 90.0f;
 // Below this a character stays in doubt even when both readings agree on it.
 constexpr float kAgreedAtLeast = 75.0f;
+// The page character "1" after the number, read alike by both readings, counts from here on.
+constexpr float kPageCharacterAtLeast = 50.0f;
 // A "1" that only one reading saw counts from this confidence on, where the print confirms it.
 constexpr float kLoneOneAtLeast = 80.0f;
 
@@ -233,7 +235,14 @@ ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, c
   }
   if (!text) {
     reading.doubt = doubt;
-  } else if (leastConfidence(*merged) < kAgreedAtLeast) {
+    return reading;
+  }
+  // The page character that ends the text after a blank is no part of the number: a doubt there
+  // cannot file the form under another number, so agreeing readings need less confidence in it.
+  const bool endsWithPage = text->ends_with(" 1") && !merged->empty();
+  const std::vector<ReadCharacter> numberPart(merged->begin(), merged->end() - (endsWithPage ? 1 : 0));
+  if ((!numberPart.empty() && leastConfidence(numberPart) < kAgreedAtLeast) ||
+      (endsWithPage && merged->back().confidence < kPageCharacterAtLeast)) {
     reading.doubt = "a character read without confidence";
   } else {
     reading.text = *text;

@@ -17,10 +17,10 @@ class TessBaseAPI;
 
 namespace wexa::adapters {
 
-// What a zone reading saw and chose. A zone is read only when every character was read with
+// What a zone reading saw and chose. A zone is read only when every character of it was read with
 // confidence and, where the first reading left a doubt, a second reading of differently prepared
-// pixels gave the same text: a reading in doubt is worse than none, since the text becomes a file
-// name. `text` is then empty and `doubt` says why.
+// pixels supports the same text: a reading in doubt is worse than none, since the text becomes a
+// file name. `text` is then empty and `doubt` says why.
 struct ZoneReading {
   std::string text;                   // the chosen text; empty when nothing was read
   float confidence = 0;               // of the chosen text: its least certain character, 0-100

@@ -3,7 +3,7 @@
 // tests/adapters/scanned_first_pages.h) with the zone centred on the print and 20 px lower.
 // Prints one table row per zone placement and, with --list, every page not named right.
 //
-//   zone_reading_accuracy [pages per placement, default 220] [--list]
+//   zone_reading_accuracy [pages per placement, default 220] [--from first page, default 0] [--list]
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -50,9 +50,11 @@ double percentile(std::vector<double> values, double share) {
 int main(int argc, char** argv) {
   restartWithOcrThreadLimit(argv);
   int pages = 220;
+  int from = 0;
   bool list = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--list") list = true;
+    else if (std::string(argv[i]) == "--from" && i + 1 < argc) from = std::atoi(argv[++i]);
     else pages = std::atoi(argv[i]);
   }
 
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
               "error names", "misnamed", "blotted", "blot->error", "cpu ms/zone");
   for (const int shift : {0, 20}) {
     Tally tally;
-    for (int index = 0; index < pages; ++index) {
+    for (int index = from; index < from + pages; ++index) {
       const auto scan = wexa::testing::drawScannedFirstPage(static_cast<std::uint32_t>(index), {shift, 0.05});
       const int id = imaging.ImportScannedPage(tray.put(scan.page));
       imaging.SetRecognitionZone(scan.zone.left, scan.zone.top, scan.zone.width, scan.zone.height);
