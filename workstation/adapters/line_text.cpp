@@ -10,6 +10,8 @@ namespace {
 // A mark narrower than this share of the usual digit is a "1", the dash or a piece of a broken
 // glyph: every other digit is at least four fifths as wide as the widest.
 constexpr double kNarrow = 0.65;
+// The widest a single glyph's print gets, against the usual digit's width.
+constexpr double kOneGlyph = 1.3;
 
 double medianColumnWidth(const ZoneLine& line) {
   std::vector<int> widths;
@@ -52,13 +54,17 @@ std::optional<std::string> textOnLine(const std::vector<ReadCharacter>& characte
       doubt = "a character read where there is no print";
       return std::nullopt;
     }
-    // A glyph broken in two by a faint stroke is read as one character over both narrow pieces.
+    // A glyph broken in two by a faint stroke is read as one character over both pieces. Print
+    // wider than one digit under one character is not that: the engine has swallowed a digit
+    // ("66351" read as "6635"), and the column it skipped stays unread.
     int spanLeft = line.glyphs[nearest].left, spanRight = line.glyphs[nearest].right;
     for (std::size_t g = 0; g < line.glyphs.size(); ++g) {
-      if (!covers(c, line.glyphs[g])) continue;
+      const auto& glyph = line.glyphs[g];
+      if (g == nearest || !covers(c, glyph)) continue;
+      const int left = std::min(spanLeft, glyph.left), right = std::max(spanRight, glyph.right);
+      if (right - left + 1 > kOneGlyph * digitWidth) continue;
+      spanLeft = left, spanRight = right;
       columnRead[g] = true;
-      if (line.glyphs[g].right - line.glyphs[g].left + 1 < kNarrow * digitWidth)
-        spanLeft = std::min(spanLeft, line.glyphs[g].left), spanRight = std::max(spanRight, line.glyphs[g].right);
     }
     if (spanRight - spanLeft + 1 < kNarrow * digitWidth && c.text != "1" && c.text != "-") {
       doubt = "a narrow mark read as \"" + c.text + "\"";

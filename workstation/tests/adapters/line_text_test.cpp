@@ -42,6 +42,22 @@ TEST(LineText, BlanksComeFromThePrintAndEveryColumnMustBeRead) {
   }
 }
 
+TEST(LineText, OneCharacterOverTwoPiecesIsABrokenGlyphOnlyWithinADigitsWidth) {
+  ZoneLine line;
+  line.textHeight = 30;
+  // "2" broken in two pieces, then "345" after a blank.
+  line.glyphs = {{40, 48, 30}, {53, 60, 30}, {100, 120, 30}, {124, 144, 30}, {148, 168, 30}};
+  line.blankAfter = {1};
+  std::string doubt;
+  EXPECT_EQ(textOnLine({At("2", 40, 61), At("3", 99, 121), At("4", 123, 145), At("5", 147, 169)}, line, doubt)
+                .value_or(""),
+            "2 345")
+      << doubt;
+  // The engine has read "45" as one "5": the "4" it swallowed is print left unread.
+  EXPECT_FALSE(textOnLine({At("2", 40, 61), At("3", 99, 121), At("5", 123, 169)}, line, doubt));
+  EXPECT_EQ(doubt, "print left unread");
+}
+
 TEST(LineText, TwoReadingsCountOnlyWhereTheyAgreeOrThePrintDecides) {
   const auto line = PrintedLine();
   const std::vector<ReadCharacter> full = {At("1", 15, 25), At("2", 40, 61), At("3", 99, 121)};
