@@ -13,12 +13,15 @@ constexpr double kNarrow = 0.65;
 // The widest a single glyph's print gets, against the usual digit's width.
 constexpr double kOneGlyph = 1.3;
 
-double medianColumnWidth(const ZoneLine& line) {
+// The width of a usual digit: the upper quartile of the columns' widths, as "1"s, the dash and
+// the pieces of broken glyphs are narrower and pull a median down.
+double usualDigitWidth(const ZoneLine& line) {
   std::vector<int> widths;
   for (const auto& glyph : line.glyphs) widths.push_back(glyph.right - glyph.left + 1);
   if (widths.empty()) return 0;
-  std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
-  return widths[widths.size() / 2];
+  const auto quartile = widths.begin() + static_cast<long>(widths.size() * 3 / 4);
+  std::nth_element(widths.begin(), quartile, widths.end());
+  return *quartile;
 }
 
 // The print column nearest to the character's centre, within a third of the text height;
@@ -45,7 +48,7 @@ bool listed(const std::vector<std::size_t>& gaps, std::size_t gap) {
 
 std::optional<std::string> textOnLine(const std::vector<ReadCharacter>& characters, const ZoneLine& line,
                                       std::string& doubt) {
-  const double digitWidth = medianColumnWidth(line);
+  const double digitWidth = usualDigitWidth(line);
   std::vector<std::size_t> columns;
   std::vector<bool> columnRead(line.glyphs.size(), false);
   for (const auto& c : characters) {
@@ -102,7 +105,7 @@ std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCh
                                                         const ZoneLine& line, float sure, std::string& doubt) {
   // The same characters at the same places: the readings agree, however the print's columns fall
   // (a glyph broken in two is read by one reading on its left piece, by the other on its right).
-  const double digitWidth = medianColumnWidth(line);
+  const double digitWidth = usualDigitWidth(line);
   const auto samePlace = [&](const ReadCharacter& a, const ReadCharacter& b) {
     return a.text == b.text && std::abs((a.left + a.right) - (b.left + b.right)) / 2.0 < 0.8 * digitWidth;
   };
