@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     imaging.DiscardImage(id);
     return read;
   };
-  PlainReading plain;
+  PlainReading plainEngine;
+  const Reader plain = [&plainEngine](const ScannedFirstPage& scan) { return plainEngine(scan); };
   const Rule complete = [](const std::string& text, const ScannedFirstPage& scan, float confidence) {
     return wexa::ReadCompleteIdentifier(text, scan.court, scan.pool, [confidence] { return confidence; });
   };
