@@ -53,6 +53,10 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
   auto& main = run.program->WIMain();
+  // A workstation with large screen fonts: the forms list must still show every name whole.
+  QFont largeFont = main.FBox->font();
+  largeFont.setPixelSize(18);
+  main.FBox->setFont(largeFont);
 
   // A click on "Save forms to system" once the scan has listed its first page is not taken.
   bool clickedDuringScan = false;
