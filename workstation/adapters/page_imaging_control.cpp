@@ -93,4 +93,11 @@ float PageImagingControl::RecognitionConfidence(int mode) {
   return lastReading_ ? lastReading_->confidence : 0.0f;
 }
 
+RecognitionRecord PageImagingControl::LastRecognition() const {
+  if (!lastReading_) return {};
+  std::string raw;
+  for (const auto& text : lastReading_->rawTexts) raw += (raw.empty() ? "" : " | ") + text;
+  return {raw, lastReading_->text, lastReading_->confidence, lastReading_->doubt};
+}
+
 }  // namespace wexa::adapters

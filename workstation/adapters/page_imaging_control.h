@@ -36,6 +36,7 @@ class PageImagingControl : public PageImaging {
   void PrepareRecognition() override;
   std::string RecognizeZone(int mode, const std::filesystem::path& dataFolder, const std::string& characters) override;
   float RecognitionConfidence(int mode) override;
+  RecognitionRecord LastRecognition() const override;
 
   // For the viewers: the image under an id, or nullptr.
   const BilevelPage* image(int imageId) const;

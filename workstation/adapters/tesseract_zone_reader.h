@@ -4,18 +4,33 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bilevel_page.h"
+#include "line_text.h"
+#include "zone_line.h"
 
+struct Pix;
 namespace tesseract {
 class TessBaseAPI;
 }
 
 namespace wexa::adapters {
 
+// What a zone reading saw and chose. A zone is read only when every character of it was read with
+// confidence and, where the first reading left a doubt, a second reading of differently prepared
+// pixels supports the same text: a reading in doubt is worse than none, since the text becomes a
+// file name. `text` is then empty and `doubt` says why.
 struct ZoneReading {
-  std::string text;
-  float confidence = 0;  // mean word confidence, 0 to 100
+  std::string text;                   // the chosen text; empty when nothing was read
+  float confidence = 0;               // of the chosen text: its least certain character, 0-100
+  std::vector<std::string> rawTexts;  // the engine's text of each reading, in the order taken
+  std::string doubt;                  // why the zone was left unread; empty when it was read
+  // How the zone was cleaned: specks and frame or rule pieces removed, skew straightened.
+  int specksRemoved = 0;
+  int rulesRemoved = 0;
+  double skewDegrees = 0;
+  int textHeight = 0;                 // digit height in page pixels; 0 when no print was found
 };
 
 // The folder of Tesseract language data to use: `programOcrFolder` when it holds
@@ -34,6 +49,11 @@ enum class ZoneLayout { SingleWord, SingleLine, TextBlock };
 
 // Reads printed text from a rectangle of a page with Tesseract. The engine starts on the
 // first reading and stays loaded, since starting it costs far more than a zone.
+//
+// Before recognition the zone is cleaned (zone_line.h): specks, frame lines and other lines'
+// ink are dropped, the text line is cropped with a margin, straightened, and scaled so that its
+// digits are as tall as the engine reads best. The blanks of the text come from the print's
+// geometry, not from the engine, which often runs a number into the page character.
 class TesseractZoneReader {
  public:
   TesseractZoneReader();
@@ -49,6 +69,10 @@ class TesseractZoneReader {
 
  private:
   void start(const std::filesystem::path& dataFolder, std::string_view language);
+  // One recognition of the prepared line: its characters, and the engine's own text.
+  std::vector<ReadCharacter> recognise(Pix* line, double scale, std::string& engineText);
+  // The line's last print column read alone, its strokes bolder.
+  std::vector<ReadCharacter> readLastColumn(const ZoneLine& line);
 
   std::unique_ptr<tesseract::TessBaseAPI> engine_;
   std::filesystem::path startedWith_;

@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "adapters/image_clipboard.h"
 #include "adapters/ocr_thread_limit.h"
 #include "adapters/page_imaging_control.h"
 #include "adapters/scanned_page_tray.h"
 #include "form_page_drawing.h"
+#include "scanned_first_pages.h"
 
 namespace {
 
@@ -77,6 +79,30 @@ void BM_RecogniseZone(benchmark::State& state) {
   p.imaging.DiscardImage(id);
 }
 
+// Zones of generated scans (seven faces, 10-14 pt, noise, blur, skew, specks, frames; the same
+// pages as the accuracy tool's), taken in turn: the mean includes the second readings the harder
+// pages need.
+void BM_RecogniseScannedZones(benchmark::State& state) {
+  auto& p = pipeline();
+  std::vector<wexa::testing::ScannedFirstPage> scans;
+  for (std::uint32_t index = 0; index < 40; ++index) scans.push_back(wexa::testing::drawScannedFirstPage(index));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto& scan = scans[next++ % scans.size()];
+    const int id = p.imaging.ImportScannedPage(p.tray.put(scan.page));
+    state.ResumeTiming();
+    p.imaging.SetRecognitionZone(scan.zone.left, scan.zone.top, scan.zone.width, scan.zone.height);
+    p.imaging.PrepareRecognition();
+    benchmark::DoNotOptimize(p.imaging.RecognizeZone(2, p.folder / "OCR", kCharacters));
+    state.PauseTiming();
+    p.imaging.DiscardImage(id);
+    state.ResumeTiming();
+  }
+  const auto& z = wexa::testing::kFormIdentifierZone;
+  p.imaging.SetRecognitionZone(z.left, z.top, z.width, z.height);
+}
+
 void BM_SaveTiffGroup4(benchmark::State& state) {
   auto& p = pipeline();
   const int id = p.import();
@@ -120,6 +146,7 @@ void BM_WholePage(benchmark::State& state) {
 
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecogniseZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecogniseScannedZones)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTiffGroup4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePdfGroup4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Discard)->Unit(benchmark::kMillisecond);

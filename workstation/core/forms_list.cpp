@@ -1,6 +1,7 @@
 #include "core/forms_list.h"
 
 #include <system_error>
+#include <tuple>
 
 #include "core/number_dialog.h"
 #include "core/page_files.h"
@@ -78,24 +79,26 @@ void FormsList::Edit1Click() {
   const std::string& newPrefix = prefix;
   const std::string& newNumber = answer.edNum;
 
+  const auto page2 = ws_.FBox.IndexOf(entryOf(prefix, oldNumber, '2'));
   const auto target1 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '1'));
-  if (target1 != page1) {
-    if (!target1) {
-      RenamePage(*page1, identifier, newPrefix + " " + newNumber + " 1");
-    } else {
-      ws_.ui.ShowMessage(kAlreadyScanned);
+  const auto target2 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '2'));
+  // Renaming onto another form's page would replace its files: the whole form keeps its number.
+  const auto takenByOther = [this](const std::optional<std::size_t>& own, const std::optional<std::size_t>& target,
+                                   const std::string& name) {
+    if (target) return target != own;
+    return own.has_value() && PageNameTaken(ws_, name);
+  };
+  for (const auto& [own, target, page] : {std::tuple{page1, target1, '1'}, std::tuple{page2, target2, '2'}}) {
+    const auto name = newPrefix + " " + newNumber + " " + page;
+    if (takenByOther(own, target, name)) {
+      ws_.ui.ShowMessage(name + ": " + kAlreadyScanned);
+      return;
     }
   }
 
-  const auto page2 = ws_.FBox.IndexOf(entryOf(prefix, oldNumber, '2'));
-  const auto target2 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '2'));
+  if (target1 != page1) RenamePage(*page1, identifier, newPrefix + " " + newNumber + " 1");
   ws_.FBox.Select(page2);
-  if (target2 == page2) return;
-  if (!target2) {
-    RenamePage(*page2, ws_.FBox.IdentifierAt(*page2), newPrefix + " " + newNumber + " 2");
-  } else {
-    ws_.ui.ShowMessage(kAlreadyScanned);
-  }
+  if (target2 != page2) RenamePage(*page2, ws_.FBox.IdentifierAt(*page2), newPrefix + " " + newNumber + " 2");
 }
 
 void FormsList::Delete1Click() {

@@ -30,6 +30,14 @@ class ScanningControl {
   virtual void ChooseScanner(int mode) = 0;       // the operator picks the scanner
 };
 
+// What the last recognition saw and chose, for the activity log and the tests.
+struct RecognitionRecord {
+  std::string rawText;     // the engine's text of each reading of the zone, in the order taken
+  std::string chosenText;  // what RecognizeZone returned; empty when the zone was left unread
+  float confidence = 0;    // confidence of the chosen text, 0-100 (its least certain character)
+  std::string doubt;       // why the zone was left unread; empty when it was read
+};
+
 // The page-image instance `Imaging1`: image ids are positive integers naming images it holds.
 class PageImaging {
  public:
@@ -51,6 +59,8 @@ class PageImaging {
                                     const std::string& characters) = 0;
   // Confidence of the last recognition; the workflow compares it with 85.
   virtual float RecognitionConfidence(int mode) = 0;
+  // The record of the last RecognizeZone; empty when the control keeps none.
+  virtual RecognitionRecord LastRecognition() const { return {}; }
 };
 
 // The viewer control: `PDFV` on the main window, `lumoClipView` in the OCR zone dialog.

@@ -19,6 +19,12 @@ void SavePageFiles(Workstation& ws, int imageId, std::string_view identifier) {
   ws.Log().Write("scan", "Stored page " + std::string(identifier));
 }
 
+bool PageNameTaken(const Workstation& ws, std::string_view identifier) {
+  std::error_code error;
+  return ws.FBox.Contains(PageList::EntryFor(identifier)) ||
+         std::filesystem::exists(PageFilePath(ws.state, identifier, ".pdf"), error);
+}
+
 std::vector<std::string> FileNamesEndingWith(const std::filesystem::path& folder, std::string_view extension) {
   std::vector<std::string> names;
   std::error_code error;

@@ -18,6 +18,11 @@ std::filesystem::path PageFilePath(const WorkingState& state, std::string_view i
 // it is missing. Errors of the imaging control leave as exceptions.
 void SavePageFiles(Workstation& ws, int imageId, std::string_view identifier);
 
+// True when a page of that name is listed or its PDF lies in the scan folder: storing a page under
+// it would replace another form's page. A TIFF alone does not count: deleting a form leaves its TIFF
+// until the folder is emptied, and that form is gone by the operator's choice.
+bool PageNameTaken(const Workstation& ws, std::string_view identifier);
+
 // Names of the files in folder that end with extension (".pdf", ".tif") in any letter case, sorted by
 // name without regard to case (the order in which Windows lists a folder). Nothing when the folder is
 // missing.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/identifier_reading.h"
+#include "core/complete_identifier.h"
 #include "core/page_files.h"
 #include "core/scan_run.h"
 
@@ -13,6 +13,23 @@ std::string ScanFlow::ErrorIdentifier(std::string_view court, std::string_view p
   char number[16];
   std::snprintf(number, sizeof number, "%04d", errorNumber);
   return std::string(court) + " " + std::string(pool) + " ERR" + number + " 1";
+}
+
+std::optional<std::string> ScanFlow::TakenPageOfForm(const std::string& firstPage) const {
+  const auto base = firstPage.substr(0, firstPage.size() - 1);
+  for (const auto& page : {base + "1", base + "2"})
+    if (PageNameTaken(ws_, page)) return page;
+  return std::nullopt;
+}
+
+std::string ScanFlow::NextErrorIdentifier() {
+  // Pages left from an earlier program run may carry the numbers this run counts through again.
+  std::string identifier;
+  do {
+    ++ws_.state.errorCounter;
+    identifier = ErrorIdentifier(ws_.state.lbCourt, ws_.state.lbPool, ws_.state.errorCounter);
+  } while (TakenPageOfForm(identifier));
+  return identifier;
 }
 
 void ScanFlow::sbScanClick() {
@@ -102,21 +119,23 @@ bool ScanFlow::OCR() {
     return false;
   }
 
-  std::optional<float> confidence;
-  const auto read = ReadIdentifier(recognized, ws_.state.lbCourt, ws_.state.lbPool, [this, &confidence] {
-    confidence = ws_.Imaging1.RecognitionConfidence(5);
-    return *confidence;
-  });
-  std::string identifier;
-  if (read) {
-    identifier = *read;
-  } else {
-    ++ws_.state.errorCounter;
-    identifier = ErrorIdentifier(ws_.state.lbCourt, ws_.state.lbPool, ws_.state.errorCounter);
+  auto& reading = ws_.state.lastFirstPage;
+  reading = {ws_.Imaging1.LastRecognition(), recognized, {}, "read"};
+  auto read = ReadCompleteIdentifier(recognized, ws_.state.lbCourt, ws_.state.lbPool,
+                                     [this] { return ws_.Imaging1.RecognitionConfidence(5); });
+  if (!read) {
+    reading.verdict = "no complete identifier";
+  } else if (const auto taken = TakenPageOfForm(*read)) {
+    // Two forms read as one number: the second gets an error name so that neither replaces the other.
+    reading.verdict = "already scanned: " + *taken;
+    read.reset();
   }
-  ws_.Log().Write("scan", "Recognised \"" + recognized + "\"" +
-                              (confidence ? ", confidence " + std::to_string(static_cast<int>(*confidence)) : "") +
-                              (read ? ", read as " : ", unread, named ") + identifier);
+  const std::string identifier = read ? *read : NextErrorIdentifier();
+  reading.name = identifier;
+  ws_.Log().Write("scan", "Recognised \"" + recognized + "\", confidence " +
+                              std::to_string(static_cast<int>(reading.recognition.confidence)) + ", engine read \"" +
+                              reading.recognition.rawText + "\"" +
+                              (read ? ", read as " : " (" + reading.verdict + "), unread, named ") + identifier);
 
   ws_.state.pageBase = identifier.substr(0, identifier.size() - 1);
   ws_.state.pageChar = identifier.substr(identifier.size() - 1);

@@ -3,6 +3,7 @@
 // the identifier read from its recognition zone (or an error name), each second page after its first,
 // and both are stored as TIFF and PDF in the scan folder and listed in `FBox`.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ class ScanFlow {
 
  private:
   void StoreSecondPage(int imageId, bool firstPageStored);
+  // Page 1 or page 2 of the form whose first page is firstPage, when either name is taken already.
+  std::optional<std::string> TakenPageOfForm(const std::string& firstPage) const;
+  // The next error name whose form has no page listed or stored yet.
+  std::string NextErrorIdentifier();
 
   Workstation& ws_;
 };

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/backup_settings.h"
+#include "core/complete_identifier.h"
 #include "core/forms_list.h"
 #include "core/safe_name.h"
 #include "core/secret_store.h"
@@ -88,10 +89,12 @@ void Upload::SbSendClick() {
     ws_.ui.SetStatusText("Transfer Cancelled");
     return;
   } catch (const std::exception& error) {
+    ws_.ui.SetStatusText("Transfer Failed");
     DisconnectAfterStop();
     ws_.Log().Write("upload", std::string("Stopped: ") + error.what() + "; nothing removed");
     throw;
   } catch (...) {
+    ws_.ui.SetStatusText("Transfer Failed");
     DisconnectAfterStop();
     throw;
   }
@@ -109,7 +112,8 @@ void Upload::DisconnectAfterStop() {
 bool Upload::CheckPages() {
   for (std::size_t i = 0; i < ws_.FBox.Count(); ++i) {
     auto identifier = ws_.FBox.IdentifierAt(i);
-    if (ContainsText(identifier, "ERR")) {
+    // A name without its number, court, pool or page would file the form under the wrong record.
+    if (ContainsText(identifier, "ERR") || !IsCompleteIdentifier(identifier, ws_.state.lbCourt, ws_.state.lbPool)) {
       ws_.ui.ShowMessage("You need to fix errors first.");
       ws_.FBox.Select(i);
       FormsList(ws_).sbViewClick();

@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/imaging.h"
+
 namespace wexa {
+
+// How the last first page of a free scan was named, for the activity log and the tests.
+struct FirstPageReading {
+  RecognitionRecord recognition;  // the recognition control's own record
+  std::string recognized;         // the zone text the reading started from
+  std::string name;               // the identifier the page was stored under
+  std::string verdict;            // "read", or why the page got an error name
+};
 
 struct WorkingState {
   // Folder of the program file; every path of the program starts with it.
@@ -31,6 +41,7 @@ struct WorkingState {
   std::string pageChar;       // and that character
   int errorCounter = 0;       // numbering of unread first pages
   bool recognitionFailed = false;
+  FirstPageReading lastFirstPage;
 
   std::vector<std::string> callLines;      // the call file, as last read
   std::vector<std::string> uploadList;     // identifiers of the upload in progress

@@ -18,11 +18,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/backup_recovery.h"
 #include "core/caller_handoff.h"
@@ -122,6 +125,7 @@ TWIMain::TWIMain(WindowContext& context, LumoViewer* viewer, QString service)
   splitter->addWidget(PDFV);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({kLeftPanelWidth, 716 - kLeftPanelWidth});
+  FitFormsListToNames();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -278,6 +282,18 @@ void TWIMain::connectHandlers() {
   connect(Timer2, &QTimer::timeout, this, route([&ws] { ScanFlow(ws).Timer2Timer(); }));
 }
 
+void TWIMain::FitFormsListToNames() {
+  // An error name and a five-digit name are the longest a page gets with the usual codes.
+  int widest = 0;
+  for (const auto* sample : {" 05 2231-07 ERR0001 1", " 05 2231-07 88888 2"})
+    widest = std::max(widest, FBox->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)));
+  for (int i = 0; i < FBox->count(); ++i)
+    widest = std::max(widest, FBox->fontMetrics().horizontalAdvance(FBox->item(i)->text()));
+  // Room for the frame, the item's own margins and a vertical scroll bar once the list is long.
+  const int extras = 2 * FBox->frameWidth() + FBox->verticalScrollBar()->sizeHint().width() + 12;
+  FBox->setMinimumWidth(std::max(kLeftPanelWidth, widest + extras));
+}
+
 void TWIMain::Refresh() {
   refreshing_ = true;
   const auto& ws = ctx_.ws;
@@ -296,6 +312,7 @@ void TWIMain::Refresh() {
   if (shown != entries) {
     FBox->clear();
     FBox->addItems(entries);
+    FitFormsListToNames();
   }
   FBox->setCurrentRow(ws.FBox.Selection() ? static_cast<int>(*ws.FBox.Selection()) : -1);
 

@@ -88,6 +88,8 @@ class TWIMain : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Widens the forms list so that every listed name, and the longest name a page can get, shows whole.
+  void FitFormsListToNames();
   QWidget* buildToolbar();
   QWidget* buildStatusPanel();
   void connectHandlers();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "WIUnit1.h"
@@ -18,9 +19,23 @@ namespace wexa::ui {
 namespace {
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// Lines a message box shows in full. A longer message (the upload can name eighty files that did
+// not arrive whole) shows its first lines and keeps the whole text in the box's scrolling details,
+// so that the box and its buttons stay on a screen 1024 pixels high.
+constexpr int kShownLines = 16;
+
 QMessageBox::StandardButton AskBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                    QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, QApplication::applicationName(), Text(text), buttons, parent);
+  const QString whole = Text(text);
+  QStringList lines = whole.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+  QMessageBox box(icon, QApplication::applicationName(), whole, buttons, parent);
+  if (lines.size() > kShownLines) {
+    const auto more = lines.size() - kShownLines;
+    lines = lines.mid(0, kShownLines);
+    lines << QStringLiteral("... and %1 more lines: \"Show Details...\" lists them all.").arg(more);
+    box.setText(lines.join(QLatin1Char('\n')));
+    box.setDetailedText(whole);
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 }  // namespace

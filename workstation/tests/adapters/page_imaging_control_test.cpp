@@ -66,6 +66,11 @@ TEST_F(PageImagingControlTest, RecognisesTheZoneAndReportsItsConfidence) {
   imaging.PrepareRecognition();
   EXPECT_EQ(imaging.RecognizeZone(2, "/nonexistent/OCR/", "0,1,2,3,4,5,6,7,8,9,A,B,-"), "05 2231-07 12345 1");
   EXPECT_GT(imaging.RecognitionConfidence(5), 85.0f);
+  const auto record = imaging.LastRecognition();
+  EXPECT_EQ(record.chosenText, "05 2231-07 12345 1");
+  EXPECT_TRUE(record.rawText.starts_with("05 2231-07 12345 1")) << record.rawText;
+  EXPECT_EQ(record.confidence, imaging.RecognitionConfidence(5));
+  EXPECT_EQ(record.doubt, "");
   EXPECT_THROW(imaging.RecognitionConfidence(4), std::invalid_argument);
   EXPECT_THROW(imaging.RecognizeZone(9, "/nonexistent/OCR/", "0"), std::invalid_argument);
   imaging.PrepareRecognition();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "form_page_drawing.h"
+#include "scanned_first_pages.h"
 #include "temp_dir.h"
 
 namespace wexa::adapters {
@@ -50,6 +51,39 @@ TEST_F(ZoneReading, AnEmptyZoneGivesNoTextAndNoConfidence) {
   const auto reading = reader().read(testing::drawFormPage(""), testing::kFormIdentifierZone, systemData(), kWhitelist);
   EXPECT_EQ(reading.text, "");
   EXPECT_EQ(reading.confidence, 0.0f);
+}
+
+TEST_F(ZoneReading, ScannedPagesWithSpecksAndSkewAreReadRightOrNotAtAll) {
+  int readRight = 0;
+  for (std::uint32_t index = 0; index < 6; ++index) {
+    for (const int shift : {0, 20}) {
+      const auto scan = testing::drawScannedFirstPage(index, {shift, 0.0});
+      SCOPED_TRACE(scan.look + " shift " + std::to_string(shift));
+      const auto reading = reader().read(scan.page, scan.zone, systemData(), kWhitelist);
+      if (reading.text.empty()) {
+        EXPECT_FALSE(reading.doubt.empty()) << "a page left unread says why";
+      } else {
+        EXPECT_EQ(reading.text, scan.identifier);
+        EXPECT_GE(reading.confidence, 75.0f);
+        ++readRight;
+      }
+      // Specks that touch a frame go with the frame.
+      EXPECT_GT(reading.specksRemoved + reading.rulesRemoved, 0) << "the specks drawn near the print are dropped";
+      EXPECT_NEAR(std::abs(reading.skewDegrees), std::abs(scan.skewDegrees), 0.2);
+      EXPECT_FALSE(reading.rawTexts.empty());
+    }
+  }
+  EXPECT_GE(readRight, 10) << "of 12";
+}
+
+TEST_F(ZoneReading, ABlottedNumberIsNotRead) {
+  for (std::uint32_t index = 0; index < 4; ++index) {
+    const auto scan = testing::drawScannedFirstPage(index, {0, 1.0});
+    SCOPED_TRACE(scan.look);
+    const auto reading = reader().read(scan.page, scan.zone, systemData(), kWhitelist);
+    EXPECT_EQ(reading.text, "");
+    EXPECT_EQ(reading.doubt, "an ink blot on the line");
+  }
 }
 
 TEST_F(ZoneReading, AZoneOffThePageIsAnError) {

@@ -49,6 +49,9 @@ class UploadRun : public ::testing::Test {
     ws.state.password = FtpServer::kPassword;
     ws.state.ftpPath = "incoming";
     ws.state.textFileName = "BATCH7";
+    // As the hand-off leaves them: the upload sends only names of this court and pool.
+    ws.state.lbCourt = "05";
+    ws.state.lbPool = "2231-07";
     station.ui.messages.clear();
   }
 

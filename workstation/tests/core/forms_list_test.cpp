@@ -13,7 +13,9 @@ using testing::FileNamesIn;
 using testing::TestWorkstation;
 using Entries = std::vector<std::string>;
 
-constexpr const char* kAlready = "That page has already been scanned, perhaps you want to delete this one?";
+std::string Already(const std::string& shortId) {
+  return "05 2231-07 " + shortId + ": That page has already been scanned, perhaps you want to delete this one?";
+}
 
 struct Listed {
   explicit Listed(const Entries& identifiers) {
@@ -88,9 +90,13 @@ TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
       {"page 2 without its page 1", {"5 1", "111 2"}, 1, {true, "333"}, {"5 1", "333 2"}, {}},
       {"unchanged number", {"111 1", "111 2"}, 0, {true, "111"}, {"111 1", "111 2"}, {}},
       {"number taken by both pages", {"111 1", "111 2", "222 1", "222 2"}, 1, {true, "222"},
-       {"111 1", "111 2", "222 1", "222 2"}, {kAlready, kAlready}},
-      {"number taken by page 1 only", {"111 1", "111 2", "222 1"}, 0, {true, "222"}, {"111 1", "222 2", "222 1"},
-       {kAlready}},
+       {"111 1", "111 2", "222 1", "222 2"}, {Already("222 1")}},
+      {"number taken by page 1 only", {"111 1", "111 2", "222 1"}, 0, {true, "222"}, {"111 1", "111 2", "222 1"},
+       {Already("222 1")}},
+      {"number taken by page 2 only", {"111 1", "111 2", "222 2"}, 0, {true, "222"}, {"111 1", "111 2", "222 2"},
+       {Already("222 2")}},
+      {"number of page 2 taken, form without page 2", {"111 1", "222 2"}, 0, {true, "222"}, {"111 1", "222 2"},
+       {Already("222 2")}},
       {"error page", {"ERR0001 1", "ERR0001 2"}, 0, {true, "444"}, {"444 1", "444 2"}, {}},
       {"dialog cancelled", {"111 1", "111 2"}, 0, {false, "333"}, {"111 1", "111 2"}, {}},
       {"number refused", {"111 1", "111 2"}, 0, {true, "0"}, {"111 1", "111 2"}, {"System number cannot be 0."}},
@@ -104,6 +110,18 @@ TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
     EXPECT_EQ(l.ScanFiles(), FilesOf(c.entries)) << c.name;
     EXPECT_EQ(l.t.ui.messages, c.messages) << c.name;
   }
+}
+
+TEST(FormsListAssignNumber, RefusesANumberWhosePdfLiesUnlistedInTheScanFolder) {
+  Listed l({"111 1", "111 2"});
+  l.t.folder.Write("scan/05 2231-07 222 1.pdf", "PDF of another form");
+  l.t.ws.FBox.Select(0);
+  l.t.ui.numberDialogResults.push_back({true, "222"});
+  FormsList(l.t.ws).Edit1Click();
+  EXPECT_EQ(l.t.ui.messages, Entries{Already("222 1")});
+  EXPECT_EQ(l.t.ws.FBox.Entries(), EntriesOf({"111 1", "111 2"}));
+  EXPECT_EQ(l.t.folder.Read("scan/05 2231-07 222 1.pdf"), "PDF of another form");
+  EXPECT_EQ(l.t.folder.Read("scan/05 2231-07 111 2.pdf"), "PDF 05 2231-07 111 2");
 }
 
 TEST(FormsListAssignNumber, OffersTheCurrentNumberAndMovesThePagesFiles) {

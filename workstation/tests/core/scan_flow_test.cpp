@@ -160,13 +160,66 @@ TEST_F(ScanFlowTest, OddPageCountStoresTheLastFirstPageAlone) {
   EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 1 1", " 05 2231-07 1 2", " 05 2231-07 2 1"}));
 }
 
-TEST_F(ScanFlowTest, SameFormScannedAgainRewritesItsFilesUnderOneEntry) {
+TEST_F(ScanFlowTest, TwoFormsReadAsOneNumberBothKeepTheirFiles) {
   Feed({1, 2, 3, 4});
   Recognize({"05 2231-07 7 1", "05 2231-07 7 1"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 7 1", " 05 2231-07 7 2"}));
-  EXPECT_EQ(ScanFile("05 2231-07 7 1.pdf"), "PDF page 3");
-  EXPECT_EQ(ScanFile("05 2231-07 7 2.pdf"), "PDF page 4");
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 7 1", " 05 2231-07 7 2", " 05 2231-07 ERR0001 1",
+                                          " 05 2231-07 ERR0001 2"}));
+  EXPECT_EQ(ScanFile("05 2231-07 7 1.pdf"), "PDF page 1");
+  EXPECT_EQ(ScanFile("05 2231-07 7 2.pdf"), "PDF page 2");
+  EXPECT_EQ(ScanFile("05 2231-07 ERR0001 1.pdf"), "PDF page 3");
+  EXPECT_EQ(ScanFile("05 2231-07 ERR0001 2.pdf"), "PDF page 4");
+  EXPECT_EQ(t.ws.state.lastFirstPage.recognized, "05 2231-07 7 1");
+  EXPECT_EQ(t.ws.state.lastFirstPage.name, "05 2231-07 ERR0001 1");
+  EXPECT_EQ(t.ws.state.lastFirstPage.verdict, "already scanned: 05 2231-07 7 1");
+}
+
+TEST_F(ScanFlowTest, NamesTakenByPagesOfAnEarlierRunAreNotReused) {
+  // Left in the scan folder by an earlier program run (and listed at start-up, or not): page 2 alone
+  // of form 8, and an error form whose number this run's counter starts at again.
+  testing::AddStoredPage(t, "05 2231-07 8 2");
+  testing::AddStoredPage(t, "05 2231-07 ERR0001 1");
+  t.folder.Write("scan/05 2231-07 ERR0002 2.pdf", "PDF left unlisted");
+  Feed({1, 2, 3});
+  Recognize({"05 2231-07 8 1", "unreadable"});
+  Scan();
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 8 2", " 05 2231-07 ERR0001 1", " 05 2231-07 ERR0003 1",
+                                          " 05 2231-07 ERR0003 2", " 05 2231-07 ERR0004 1"}));
+  EXPECT_EQ(ScanFile("05 2231-07 8 2.pdf"), "PDF 05 2231-07 8 2");
+  EXPECT_EQ(ScanFile("05 2231-07 ERR0001 1.pdf"), "PDF 05 2231-07 ERR0001 1");
+  EXPECT_EQ(ScanFile("05 2231-07 ERR0002 2.pdf"), "PDF left unlisted");
+}
+
+TEST_F(ScanFlowTest, IncompleteReadingsGiveErrorNames) {
+  const struct {
+    const char* recognized;
+    const char* name;
+  } cases[] = {
+      {"05 2231-07 12345 1", "05 2231-07 12345 1"},
+      {"05 2231-0712345 1", "05 2231-07 12345 1"},
+      {"05 2231-07  1", "05 2231-07 ERR0001 1"},            // empty number
+      {"05 2231-07 123456 1", "05 2231-07 ERR0001 1"},      // six digits
+      {"05 2231-07 0 1", "05 2231-07 ERR0001 1"},           // a number the dialogs refuse
+      {"05 2231-07 12345", "05 2231-07 ERR0001 1"},         // no page character
+      {"05 2231-07 12345 2", "05 2231-07 ERR0001 1"},       // a second page's character
+      {"05 2231-07 12345 12", "05 2231-07 ERR0001 1"},      // page character run into the number
+      {"05 2231-07 123 45 1", "05 2231-07 ERR0001 1"},      // blanks inside the number
+      {"05 2231-07 12A45 1", "05 2231-07 ERR0001 1"},       // a letter left after substitution
+      {"05 2231-07 1o345 1", "05 2231-07 10345 1"},         // a letter substitution mends
+      {"06 2231-07 12345 1", "05 2231-07 ERR0001 1"},       // court misread
+      {"05 2231-07 12345 1 7", "05 2231-07 ERR0001 1"},     // something after the page
+      {"05 2231B07 12345 1", "05 2231-07 ERR0001 1"},       // pool misread
+  };
+  for (const auto& c : cases) {
+    TestWorkstation fresh;
+    fresh.ws.state.lbCourt = "05";
+    fresh.ws.state.lbPool = "2231-07";
+    fresh.Scan.feeder = {1};
+    fresh.Imaging1.recognizedTexts = {c.recognized};
+    ScanFlow(fresh.ws).sbScanClick();
+    EXPECT_EQ(fresh.ws.FBox.Entries(), Entries{" " + std::string(c.name)}) << c.recognized;
+  }
 }
 
 TEST_F(ScanFlowTest, OneRunTakesAtMostThreeHundredPages) {

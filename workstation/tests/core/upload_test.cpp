@@ -35,6 +35,8 @@ class UploadTest : public ::testing::Test {
     state.password = "pass word&1";
     state.ftpPath = "/05/2231-07";
     state.textFileName = "BATCH7";
+    state.lbCourt = "05";
+    state.lbPool = "2231-07";
     for (const auto& page : kPages) AddStoredPage(t, page);
   }
 
@@ -138,6 +140,12 @@ TEST_F(UploadTest, StopsBeforeWritingAnythingForTheseLists) {
       {"test run question closed", kPages, "", Answer::Closed, {}},
       {"error page", {"05 2231-07 11 1", "05 2231-07 ERR0003 1", "05 2231-07 ERR0004 1"}, "BATCH7", Answer::Yes,
        {"You need to fix errors first."}},
+      {"no number", {"05 2231-07 11 1", "05 2231-07  1"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"six digits", {"05 2231-07 123456 1"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"no page character", {"05 2231-07 11 "}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"blank inside the number", {"05 2231-07 1 1 2"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"letter in the number", {"05 2231-07 1A 2"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"another pool", {"05 2231-08 11 1"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
       {"batch name leaving its folder", kPages, "../BATCH7", Answer::Yes,
        {"The text file name \"../BATCH7\" cannot be used: it holds a path separator."}},
   };
@@ -145,6 +153,8 @@ TEST_F(UploadTest, StopsBeforeWritingAnythingForTheseLists) {
     TestWorkstation fresh;
     fresh.ws.state.server = "ftp.court.example";
     fresh.ws.state.textFileName = c.textFileName;
+    fresh.ws.state.lbCourt = "05";
+    fresh.ws.state.lbPool = "2231-07";
     for (const auto& page : c.pages) AddStoredPage(fresh, page);
     fresh.ui.yesNoAnswers.push_back(c.testRunAnswer);
     Upload(fresh.ws, FixedTime).SbSendClick();
@@ -157,12 +167,14 @@ TEST_F(UploadTest, StopsBeforeWritingAnythingForTheseLists) {
 
 TEST(Upload, ShowsTheFirstErrorPage) {
   TestWorkstation fresh;
-  for (const char* page : {"05 2231-07 11 1", "05 2231-07 ERR0003 1", "05 2231-07 ERR0004 1"}) AddStoredPage(fresh, page);
+  fresh.ws.state.lbCourt = "05";
+  fresh.ws.state.lbPool = "2231-07";
+  for (const char* page : {"05 2231-07 11 1", "05 2231-07  1", "05 2231-07 ERR0004 1"}) AddStoredPage(fresh, page);
   fresh.ws.state.textFileName = "BATCH7";
   Upload(fresh.ws).SbSendClick();
   EXPECT_EQ(fresh.ws.FBox.Selection(), 1u);
   EXPECT_TRUE(fresh.log.Contains("Imaging1.LoadImageFile " +
-                                 (fresh.folder.path() / "scan" / "05 2231-07 ERR0003 1.tif").string() + " -> 1"));
+                                 (fresh.folder.path() / "scan" / "05 2231-07  1.tif").string() + " -> 1"));
 }
 
 TEST_F(UploadTest, TestRunIsNamedByDateAndTimeInValidFileNameCharacters) {
@@ -239,6 +251,7 @@ TEST_F(UploadTest, FtpErrorMidUploadClosesTheConnectionSoTheUploadCanBeRepeated)
     EXPECT_EQ(fresh.log.calls.back(), "DISCONNECT") << failing;
     EXPECT_EQ(fresh.ws.FBox.Count(), kPages.size()) << failing;
     EXPECT_FALSE(fresh.log.Contains("MESSAGE Transfer Completed")) << failing;
+    EXPECT_EQ(fresh.ui.statusText, "Transfer Failed") << failing;
 
     fresh.FTP.failOn = nullptr;
     Upload(fresh.ws, FixedTime).SbSendClick();

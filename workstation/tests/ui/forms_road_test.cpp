@@ -63,6 +63,10 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
   auto& main = run.program->WIMain();
+  // A workstation with large screen fonts: the forms list must still show every name whole.
+  QFont largeFont = main.FBox->font();
+  largeFont.setPixelSize(18);
+  main.FBox->setFont(largeFont);
 
   // A click on "Save forms to system" once the scan has listed its first page is not taken.
   bool clickedDuringScan = false;
@@ -85,6 +89,9 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 6u);
   EXPECT_EQ(run.ScanFolderFiles(".tif").size(), 6u);
   EXPECT_FALSE(main.PDFV->picture().isNull()) << "the last page scanned is shown";
+  for (int i = 0; i < main.FBox->count(); ++i)
+    EXPECT_LE(main.FBox->fontMetrics().horizontalAdvance(main.FBox->item(i)->text()), main.FBox->viewport()->width())
+        << "the forms list shows " << main.FBox->item(i)->text().toStdString() << " whole";
 
   // The upload refuses while an error name remains.
   run.operatorScript.answerBox("You need to fix errors first.");
@@ -102,6 +109,15 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
                                        "05 2231-07 4711 2", "05 2231-07 678 1", "05 2231-07 678 2"}));
   EXPECT_TRUE(std::filesystem::exists(run.folder.path() / "scan" / "05 2231-07 4711 1.tif"));
   EXPECT_FALSE(std::filesystem::exists(run.folder.path() / "scan" / "05 2231-07 ERR0001 2.pdf"));
+
+  // A number already listed is refused by name, and nothing is renamed.
+  run.operatorScript.typeNumber("12345");
+  run.operatorScript.answerBox("05 2231-07 12345 1: That page has already been scanned");
+  PickFromPopUp(main, " 05 2231-07 4711 1", main.Edit1);
+  EXPECT_EQ(run.operatorScript.pending(), 0u);
+  EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 4711 1",
+                                       "05 2231-07 4711 2", "05 2231-07 678 1", "05 2231-07 678 2"}));
+  EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 6u);
 
   // Delete removes both pages' PDFs and entries after the question; the TIFFs stay for now.
   run.operatorScript.answerBox("Are you sure you want to delete 05 2231-07 678 1?", QMessageBox::Yes);
