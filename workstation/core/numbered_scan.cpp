@@ -14,6 +14,7 @@ void NumberedScan::LMDSpeedButton3Click() {
     ws_.ui.ShowMessage(*problem);
     return;
   }
+  if (!ReplacingAllowed(lxPool + " " + answer.edNum + " ")) return;
   if (!OpenScannerForRun(ws_)) return;
   ws_.Log().Write("scan", "Numbered scan of " + lxPool + " " + answer.edNum);
 
@@ -44,6 +45,19 @@ void NumberedScan::LMDSpeedButton3Click() {
   ws_.ui.SetStatusText("Finished");
   ws_.ui.Pause(500);
   ws_.ui.SetStatusText("Ready");
+}
+
+bool NumberedScan::ReplacingAllowed(const std::string& formIdentifier) {
+  // A typed number that is already listed may be a form fed again to get a better scan, or a typing
+  // slip that would replace another juror's form: only the operator can tell, so only a Yes replaces.
+  for (const char page : {'1', '2'}) {
+    const auto name = formIdentifier + page;
+    if (!PageNameTaken(ws_, name)) continue;
+    const auto answer = ws_.ui.AskYesNo(name + " has already been scanned. Scan this form again and replace it?");
+    ws_.Log().Write("scan", "Numbered scan onto " + name + (answer == Answer::Yes ? ": replacing" : ": not scanned"));
+    return answer == Answer::Yes;
+  }
+  return true;
 }
 
 }  // namespace wexa

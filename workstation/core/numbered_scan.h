@@ -2,6 +2,8 @@
 // Numbered scanning ("Enter Numbers then scan"): one form of two pages scanned under a system number
 // the operator types in the "Enter Number" dialog, without recognition.
 
+#include <string>
+
 #include "core/workstation.h"
 
 namespace wexa {
@@ -13,6 +15,9 @@ class NumberedScan {
   void LMDSpeedButton3Click();
 
  private:
+  // True when no page of the form is listed or stored yet, or the operator agreed to replace it.
+  bool ReplacingAllowed(const std::string& formIdentifier);
+
   Workstation& ws_;
 };
 

@@ -63,11 +63,43 @@ TEST_F(NumberedScanTest, WithoutCourtAndPoolTheIdentifiersStartWithTwoBlanks) {
   EXPECT_TRUE(t.folder.Exists("scan/  42 2.pdf"));
 }
 
-TEST_F(NumberedScanTest, SameNumberAgainRewritesTheFilesWithoutNewEntries) {
-  ScanAs("123", {1, 2});
-  ScanAs("123", {3, 4});
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
-  EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 1.tif"), "TIFF page 3");
+TEST_F(NumberedScanTest, SameNumberAgainReplacesTheFormOnlyOnAnExplicitYes) {
+  const struct {
+    Answer answer;
+    const char* page1Tiff;
+    std::deque<int> feederLeft;
+  } cases[] = {
+      {Answer::Yes, "TIFF page 3", {}},
+      {Answer::No, "TIFF page 1", {3, 4}},
+      {Answer::Closed, "TIFF page 1", {3, 4}},
+  };
+  for (const auto& c : cases) {
+    TestWorkstation fresh;
+    fresh.ws.state.lbCourt = "05";
+    fresh.ws.state.lbPool = "2231-07";
+    for (const auto& [number, pages] : {std::pair{"123", std::deque<int>{1, 2}}, std::pair{"123", std::deque<int>{3, 4}}}) {
+      fresh.ui.numberDialogResults.push_back({true, number});
+      fresh.Scan.feeder = pages;
+      fresh.ui.yesNoAnswers = {c.answer};
+      NumberedScan(fresh.ws).LMDSpeedButton3Click();
+    }
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    EXPECT_EQ(fresh.ui.questions,
+              (Entries{"05 2231-07 123 1 has already been scanned. Scan this form again and replace it?"}));
+    EXPECT_EQ(fresh.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
+    EXPECT_EQ(fresh.folder.Read("scan/05 2231-07 123 1.tif"), c.page1Tiff);
+    EXPECT_EQ(fresh.Scan.feeder, c.feederLeft);
+  }
+}
+
+TEST_F(NumberedScanTest, AStoredSecondPageAloneAlsoAsksBeforeReplacing) {
+  t.folder.Write("scan/05 2231-07 88 2.pdf", "left from an earlier run");
+  t.ui.yesNoAnswers = {Answer::No};
+  ScanAs("88", {1, 2});
+  EXPECT_EQ(t.ui.questions,
+            (Entries{"05 2231-07 88 2 has already been scanned. Scan this form again and replace it?"}));
+  EXPECT_TRUE(t.ws.FBox.Entries().empty());
+  EXPECT_EQ(t.folder.Read("scan/05 2231-07 88 2.pdf"), "left from an earlier run");
 }
 
 TEST_F(NumberedScanTest, ScansNothingWithoutAnAcceptedNumber) {
