@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "decode/decode_context.h"
+#include "locate/located_symbol.h"
+#include "thorough/grey_picture.h"
+
+namespace dmreader::thorough {
+
+// The four outer corners of a symbol in continuous picture coordinates: p1 where the top timing
+// edge starts, then clockwise as seen; p4 is the corner of the solid L.
+using Outline = std::array<Point, 4>;
+
+// Maps the unit square onto an outline projectively: (0,0) -> p1, (1,0) -> p2, (1,1) -> p3,
+// (0,1) -> p4. A picture of a flat symbol taken at a slant is such a map, so module centres
+// stay exact where a bilinear grid would drift.
+class ProjectiveGrid {
+ public:
+  explicit ProjectiveGrid(const Outline& outline);
+  Point At(double u, double v) const;
+
+ private:
+  double a_, b_, c_, d_, e_, f_, g_, h_;
+};
+
+// How well the outer finder and timing border of a rows x columns symbol matches the picture
+// under an outline. A solid or dark timing module must be darker than the quiet zone just outside
+// it, a light timing module lighter than its neighbours along the edge; comparing neighbours
+// instead of using a threshold keeps the test working under uneven light and blur.
+struct BorderFit {
+  double matchedShare = 0;  // share of border modules that match, 0..1
+  double score = 0;         // the same comparisons summed as contrasts, for refining the outline
+  double contrast = 0;      // mean step from the solid edges to the quiet zone, in grey levels
+};
+BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows, int columns);
+
+// Moves the corners in shrinking steps, from half a module to an eighth, while the border score
+// rises: the timing modules pull the grid onto the module boundaries.
+Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int columns);
+
+// Tries every corner turn and plausible size on a quadrilateral and decodes the first that reads.
+// Module values are means over each module's centre area; each is called dark against a local
+// threshold (a blend of a light and dark level fitted across the symbol and the mean of the
+// surrounding modules), with the two pure variants tried when the blend does not correct. On
+// success the context holds rows, columns and text as any decode leaves them and `found` the
+// outline. Only codewords that pass Reed-Solomon correction are ever decoded.
+bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& clockwise,
+                       DecodeContext& context, Outline& found);
+
+}  // namespace dmreader::thorough
