@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "decode/mapping_matrix.h"
@@ -169,9 +171,9 @@ bool DecodeOutline(const GreyPicture& picture, const Outline& outline, const Sym
     context = DecodeContext{};
     if (DecodeLevels(level, dark, light, size, rule, context)) return true;
   }
-  for (const double amount : {0.5, 1.0}) {
+  for (const double amount : {0.5, 1.0, 2.0}) {
     const std::vector<double> sharp = Sharpened(level, rows, columns, amount);
-    for (const Threshold rule : {Threshold::kBlend, Threshold::kLocalMean}) {
+    for (const Threshold rule : {Threshold::kBlend, Threshold::kLocalMean, Threshold::kFittedLevels}) {
       context = DecodeContext{};
       if (DecodeLevels(sharp, dark, light, size, rule, context)) return true;
     }
@@ -242,12 +244,12 @@ BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows
   int solidMatched = 0;
   for (const double step : solidSteps) {
     solidMatched += step > margin;
-    fit.score += std::clamp(step / fit.contrast, -1.0, 1.0);
+    fit.score += step;
   }
   int timingMatched = 0;
   for (const double step : timingSteps) {
     timingMatched += step > 0.5 * margin;
-    fit.score += 2 * std::clamp(step / fit.contrast, -1.0, 1.0);
+    fit.score += 2 * step;
   }
   const double solidShare = static_cast<double>(solidMatched) / static_cast<double>(solidSteps.size());
   const double timingShare = static_cast<double>(timingMatched) / static_cast<double>(timingSteps.size());
@@ -302,11 +304,16 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
   if (hypotheses.size() > kMostRefined) hypotheses.resize(kMostRefined);
   for (const Hypothesis& hypothesis : hypotheses) {
     const SymbolSize& size = *hypothesis.size;
-    const Outline refined = RefineOutline(picture, Turned(clockwise, hypothesis.turn), size.rows, size.columns);
-    if (FitBorder(picture, refined, size.rows, size.columns).matchedShare < kShareToDecode) continue;
-    if (DecodeOutline(picture, refined, size, context)) {
-      found = refined;
-      return true;
+    const Outline raw = Turned(clockwise, hypothesis.turn);
+    const Outline refined = RefineOutline(picture, raw, size.rows, size.columns);
+    const double share = FitBorder(picture, refined, size.rows, size.columns).matchedShare;
+    if (std::getenv("DM_THOROUGH_DEBUG")) std::fprintf(stderr, "hyp %dx%d turn %d share %.2f refined %.2f\n", size.rows, size.columns, hypothesis.turn, hypothesis.share, share);
+    for (const Outline& outline : {refined, raw}) {
+      if (DecodeOutline(picture, outline, size, context)) {
+        if (std::getenv("DM_THOROUGH_DEBUG")) std::fprintf(stderr, "decoded %s\n", &outline == &raw ? "raw" : "refined");
+        found = outline;
+        return true;
+      }
     }
   }
   return false;

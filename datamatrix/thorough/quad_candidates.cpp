@@ -12,7 +12,7 @@ namespace {
 constexpr int kMeanRadius = 12;
 constexpr std::uint32_t kMinimumSide = 14;
 constexpr std::uint32_t kMinimumPixels = 60;
-// Groups smaller than this on both sides may be lone timing modules...
+// Groups narrower than this on one side may be lone timing modules or a run of them...
 constexpr std::uint32_t kSmallGroupSide = 12;
 // ...and join a larger group up to this many pixels away (a light module of up to 5 pixels).
 constexpr std::uint32_t kAttachReach = 6;
@@ -211,12 +211,12 @@ std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
            group.pixels >= kMinimumPixels;
   };
   // A timing module whose neighbours inside the symbol are light touches no other dark module:
-  // such small groups belong to every candidate group within a module's gap of them.
+  // such small or thin groups belong to every candidate group within a module's gap of them.
   std::vector<std::vector<std::uint32_t>> attached(groups.size() + 1);
   std::vector<std::uint32_t> near;
   for (std::uint32_t id = 1; id <= groups.size(); ++id) {
     const Group& small = groups[id - 1];
-    if (small.right - small.left >= kSmallGroupSide || small.bottom - small.top >= kSmallGroupSide) continue;
+    if (small.right - small.left >= kSmallGroupSide && small.bottom - small.top >= kSmallGroupSide) continue;
     near.clear();
     const std::uint32_t y0 = small.top > kAttachReach ? small.top - kAttachReach : 0;
     const std::uint32_t y1 = std::min(h - 1, small.bottom + kAttachReach);

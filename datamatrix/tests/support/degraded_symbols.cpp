@@ -149,7 +149,8 @@ void CompressBlocks(Picture& picture) {
   }
 }
 
-Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t seed) {
+Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t seed,
+                       std::array<PointXY, 4>* corners) {
   std::mt19937 random(seed * 2654435761u + static_cast<std::uint32_t>(kind));
   auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
 
@@ -168,10 +169,10 @@ Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t s
   const double axis = uniform(0, kPi);
   const double distance = 3 * std::max(width, height);
   std::array<std::array<double, 2>, 4> quad;
-  const double corners[4][2] = {{-width / 2, -height / 2}, {width / 2, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
+  const double flatCorners[4][2] = {{-width / 2, -height / 2}, {width / 2, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
   for (int c = 0; c < 4; ++c) {
-    const double x = corners[c][0] * std::cos(turn) - corners[c][1] * std::sin(turn);
-    const double y = corners[c][0] * std::sin(turn) + corners[c][1] * std::cos(turn);
+    const double x = flatCorners[c][0] * std::cos(turn) - flatCorners[c][1] * std::sin(turn);
+    const double y = flatCorners[c][0] * std::sin(turn) + flatCorners[c][1] * std::cos(turn);
     // Height above the picture plane from the tilt about the axis direction.
     const double across = -x * std::sin(axis) + y * std::cos(axis);
     const double z = across * std::sin(tilt);
@@ -198,6 +199,9 @@ Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t s
   }
   Picture picture(static_cast<std::uint32_t>(right - left + 2 * margin + 8),
                   static_cast<std::uint32_t>(bottom - top + 2 * margin + 8));
+  if (corners != nullptr) {
+    for (int c = 0; c < 4; ++c) (*corners)[static_cast<std::size_t>(c)] = {quad[static_cast<std::size_t>(c)][0], quad[static_cast<std::size_t>(c)][1]};
+  }
   const Homography toPicture = SquareTo(quad);
   const Homography toSymbol = toPicture.Inverse();
 

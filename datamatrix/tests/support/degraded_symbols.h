@@ -3,6 +3,7 @@
 // module, blurred, in weak contrast, under uneven light, at a slant, with noise and block
 // compression, with dark surroundings close to the symbol, or printed light on dark. Each kind is
 // drawn from a module grid at a seed; the same seed gives the same picture.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,12 @@ inline constexpr Degradation kAllDegradations[] = {
 
 const char* DegradationName(Degradation kind);
 
-// The grid pictured with this degradation; seed picks the angle, slant, offsets and noise.
-Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t seed);
+// The grid pictured with this degradation; seed picks the angle, slant, offsets and noise. When
+// `corners` is given it receives the symbol's outer corners in continuous picture coordinates
+// (pixel (x, y) covers [x, x + 1) x [y, y + 1)): top-left (where the top timing edge starts), then
+// clockwise as the symbol is drawn; the fourth is the corner of the solid L.
+Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t seed,
+                       std::array<PointXY, 4>* corners = nullptr);
 
 // A symbol for the degraded set: one of a spread of sizes (squares 10..36, rectangles) holding
 // random letters and digits chosen by the seed, made by dmtxwrite in ASCII encodation. Empty
