@@ -17,26 +17,49 @@ std::vector<PixelBox> FindBusyRegions(const GreyPicture& picture, const PixelBox
   const std::uint32_t areaHeight = area.bottom - area.top + 1;
   const std::uint32_t tilesAcross = (areaWidth + kTile - 1) / kTile;
   const std::uint32_t tilesDown = (areaHeight + kTile - 1) / kTile;
-  std::vector<std::uint16_t> low(static_cast<std::size_t>(tilesAcross) * tilesDown, 1020);
-  std::vector<std::uint16_t> high(low.size(), 0);
+  std::vector<std::uint8_t> busy(static_cast<std::size_t>(tilesAcross) * tilesDown, 0);
 
-  // Sums of 2x2 pixel blocks (0..1020); a lone last row or column pairs with itself.
-  for (std::uint32_t y = area.top; y <= area.bottom; y += 2) {
-    const std::uint32_t y2 = std::min(y + 1, area.bottom);
-    const std::uint8_t* row1 = &picture.levels[static_cast<std::size_t>(y) * picture.width];
-    const std::uint8_t* row2 = &picture.levels[static_cast<std::size_t>(y2) * picture.width];
-    const std::size_t tileRow = static_cast<std::size_t>((y - area.top) / kTile) * tilesAcross;
-    for (std::uint32_t x = area.left; x <= area.right; x += 2) {
-      const std::uint32_t x2 = std::min(x + 1, area.right);
-      const auto sum = static_cast<std::uint16_t>(row1[x] + row1[x2] + row2[x] + row2[x2]);
-      const std::size_t tile = tileRow + (x - area.left) / kTile;
-      low[tile] = std::min(low[tile], sum);
-      high[tile] = std::max(high[tile], sum);
+  // First the plain range of each tile, with running minimum and maximum per column over a band
+  // of tile rows (a loop the compiler vectorises): a page without print ends here.
+  std::vector<std::uint8_t> columnLow(areaWidth);
+  std::vector<std::uint8_t> columnHigh(areaWidth);
+  for (std::uint32_t band = 0; band < tilesDown; ++band) {
+    const std::uint32_t top = area.top + band * kTile;
+    const std::uint32_t bottom = std::min(area.bottom, top + kTile - 1);
+    std::fill(columnLow.begin(), columnLow.end(), std::uint8_t{255});
+    std::fill(columnHigh.begin(), columnHigh.end(), std::uint8_t{0});
+    for (std::uint32_t y = top; y <= bottom; ++y) {
+      const std::uint8_t* row = picture.Row(y) + area.left;
+      for (std::uint32_t x = 0; x < areaWidth; ++x) {
+        columnLow[x] = std::min(columnLow[x], row[x]);
+        columnHigh[x] = std::max(columnHigh[x], row[x]);
+      }
+    }
+    for (std::uint32_t tx = 0; tx < tilesAcross; ++tx) {
+      std::uint8_t low = 255, high = 0;
+      for (std::uint32_t x = tx * kTile; x < std::min(areaWidth, (tx + 1) * kTile); ++x) {
+        low = std::min(low, columnLow[x]);
+        high = std::max(high, columnHigh[x]);
+      }
+      if (high - low < minContrast) continue;
+      // Then, for a tile with some range, the range of its 2x2 means, which halves pixel noise; a
+      // lone last row or column pairs with itself.
+      int sumLow = 1020, sumHigh = 0;
+      const std::uint32_t left = area.left + tx * kTile;
+      const std::uint32_t right = std::min(area.right, left + kTile - 1);
+      for (std::uint32_t y = top; y <= bottom; y += 2) {
+        const std::uint8_t* row1 = picture.Row(y);
+        const std::uint8_t* row2 = picture.Row(std::min(y + 1, bottom));
+        for (std::uint32_t x = left; x <= right; x += 2) {
+          const std::uint32_t x2 = std::min(x + 1, right);
+          const int sum = row1[x] + row1[x2] + row2[x] + row2[x2];
+          sumLow = std::min(sumLow, sum);
+          sumHigh = std::max(sumHigh, sum);
+        }
+      }
+      busy[static_cast<std::size_t>(band) * tilesAcross + tx] = sumHigh - sumLow >= 4 * minContrast;
     }
   }
-
-  std::vector<std::uint8_t> busy(low.size(), 0);
-  for (std::size_t t = 0; t < busy.size(); ++t) busy[t] = high[t] - low[t] >= 4 * minContrast;
 
   // Groups of busy tiles, eight-connected; each tile is visited once.
   std::vector<PixelBox> regions;

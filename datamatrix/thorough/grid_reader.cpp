@@ -181,6 +181,28 @@ bool DecodeOutline(const GreyPicture& picture, const Outline& outline, const Sym
   return false;
 }
 
+// A quick look for the solid L before any size is tried: just inside the two finder sides the
+// picture must be darker than just outside them at nearly every point. Most printed marks that
+// pass the outline filters fail here for every corner turn.
+bool HasSolidCorner(const GreyPicture& picture, const Outline& outline) {
+  const ProjectiveGrid grid(outline);
+  const double across = std::max(Distance(outline[0], outline[1]), 1.0);
+  const double down = std::max(Distance(outline[0], outline[3]), 1.0);
+  constexpr int kPoints = 12;
+  int darker = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    const double t = (k + 0.5) / kPoints;
+    // Left side (u = 0) and bottom side (v = 1): one pixel inside, one and a half outside.
+    const Point leftIn = grid.At(1.0 / across, t);
+    const Point leftOut = grid.At(-1.5 / across, t);
+    const Point bottomIn = grid.At(t, 1 - 1.0 / down);
+    const Point bottomOut = grid.At(t, 1 + 1.5 / down);
+    darker += picture.Sample(leftOut.x, leftOut.y) - picture.Sample(leftIn.x, leftIn.y) > 4;
+    darker += picture.Sample(bottomOut.x, bottomOut.y) - picture.Sample(bottomIn.x, bottomIn.y) > 4;
+  }
+  return darker >= 2 * kPoints * 2 / 3;
+}
+
 Outline Turned(const std::array<Point, 4>& clockwise, int turn) {
   return {clockwise[turn % 4], clockwise[(turn + 1) % 4], clockwise[(turn + 2) % 4], clockwise[(turn + 3) % 4]};
 }
@@ -288,6 +310,7 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
   std::vector<Hypothesis> hypotheses;
   for (int turn = 0; turn < 4; ++turn) {
     const Outline outline = Turned(clockwise, turn);
+    if (!HasSolidCorner(picture, outline)) continue;
     const double across = (Distance(outline[0], outline[1]) + Distance(outline[3], outline[2])) / 2;
     const double down = (Distance(outline[0], outline[3]) + Distance(outline[1], outline[2])) / 2;
     for (const SymbolSize& size : SymbolSizes()) {

@@ -33,8 +33,8 @@ double PolygonArea(const std::vector<Point>& polygon) {
 
 // Dark (1) and light (0) pixels against the local mean.
 std::vector<std::uint8_t> ThresholdLocally(const GreyPicture& picture) {
-  const std::uint32_t w = picture.width;
-  const std::uint32_t h = picture.height;
+  const std::uint32_t w = picture.width();
+  const std::uint32_t h = picture.height();
   std::vector<std::uint32_t> integral(static_cast<std::size_t>(w + 1) * (h + 1), 0);
   for (std::uint32_t y = 0; y < h; ++y) {
     std::uint32_t rowSum = 0;
@@ -55,9 +55,11 @@ std::vector<std::uint8_t> ThresholdLocally(const GreyPicture& picture) {
                                 integral[static_cast<std::size_t>(y0) * (w + 1) + x1] -
                                 integral[static_cast<std::size_t>(y1) * (w + 1) + x0] +
                                 integral[static_cast<std::size_t>(y0) * (w + 1) + x0];
-      const double mean = static_cast<double>(sum) / ((x1 - x0) * (y1 - y0));
-      // The margin grows with the light level, so paper noise never reads dark.
-      dark[static_cast<std::size_t>(y) * w + x] = picture.At(x, y) < mean - (4 + 0.06 * mean);
+      // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
+      // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n.
+      const auto n = static_cast<std::int64_t>((x1 - x0) * (y1 - y0));
+      dark[static_cast<std::size_t>(y) * w + x] =
+          100 * picture.At(x, y) * n < 94 * static_cast<std::int64_t>(sum) - 400 * n;
     }
   }
   return dark;
@@ -164,46 +166,102 @@ std::vector<Point> ConvexHull(std::vector<Point> points) {
   return hull;
 }
 
+namespace {
+
+// A horizontal run of dark pixels and the union-find link that groups it.
+struct Run {
+  std::uint32_t y;
+  std::uint32_t first;
+  std::uint32_t last;
+  std::uint32_t parent;
+};
+
+std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
+  while (runs[i].parent != i) {
+    runs[i].parent = runs[runs[i].parent].parent;
+    i = runs[i].parent;
+  }
+  return i;
+}
+
+void Join(std::vector<Run>& runs, std::uint32_t a, std::uint32_t b) {
+  a = Root(runs, a);
+  b = Root(runs, b);
+  if (a != b) runs[std::max(a, b)].parent = std::min(a, b);
+}
+
+// Two runs belong together when some of their pixels are at most kJoinReach apart in both
+// directions: a module the threshold lost between two dark ones, or two modules meeting only at
+// a blurred corner, does not split a symbol.
+constexpr std::uint32_t kJoinReach = 2;
+
+// Joins the runs of two rows (each in column order) that come within reach of each other.
+void JoinRows(std::vector<Run>& runs, std::size_t upperBegin, std::size_t upperEnd, std::size_t lowerBegin,
+              std::size_t lowerEnd) {
+  std::size_t u = upperBegin;
+  for (std::size_t l = lowerBegin; l < lowerEnd; ++l) {
+    while (u < upperEnd && runs[u].last + kJoinReach < runs[l].first) ++u;
+    for (std::size_t k = u; k < upperEnd && runs[k].first <= runs[l].last + kJoinReach; ++k) {
+      Join(runs, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(l));
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
   std::vector<QuadCandidate> candidates;
-  const std::uint32_t w = picture.width;
-  const std::uint32_t h = picture.height;
+  const std::uint32_t w = picture.width();
+  const std::uint32_t h = picture.height();
   if (w < kMinimumSide || h < kMinimumSide) return candidates;
   const std::vector<std::uint8_t> dark = ThresholdLocally(picture);
-  if (std::getenv("DM_THOROUGH_DEBUG")) { for (std::uint32_t y = 0; y < h; ++y) { for (std::uint32_t x = 0; x < w; ++x) std::fputc(dark[y*w+x] ? '#' : '.', stderr); std::fputc('\n', stderr);} }
 
-  std::vector<std::uint32_t> label(dark.size(), 0);
-  std::vector<Group> groups;
-  std::vector<std::uint32_t> stack;
-  for (std::uint32_t start = 0; start < dark.size(); ++start) {
-    if (!dark[start] || label[start] != 0) continue;
-    groups.push_back({w, h, 0, 0, 0});
-    const auto id = static_cast<std::uint32_t>(groups.size());
-    Group& group = groups.back();
-    label[start] = id;
-    stack.assign(1, start);
-    while (!stack.empty()) {
-      const std::uint32_t at = stack.back();
-      stack.pop_back();
-      const std::uint32_t x = at % w;
-      const std::uint32_t y = at / w;
-      group.left = std::min(group.left, x);
-      group.right = std::max(group.right, x);
-      group.top = std::min(group.top, y);
-      group.bottom = std::max(group.bottom, y);
-      ++group.pixels;
-      // Pixels up to two apart join: a module the threshold lost between two dark ones, or two
-      // modules meeting only at a blurred corner, do not split a symbol.
-      for (std::uint32_t ny = y < 2 ? 0 : y - 2; ny <= std::min(y + 2, h - 1); ++ny) {
-        for (std::uint32_t nx = x < 2 ? 0 : x - 2; nx <= std::min(x + 2, w - 1); ++nx) {
-          const std::uint32_t next = ny * w + nx;
-          if (dark[next] && label[next] == 0) {
-            label[next] = id;
-            stack.push_back(next);
-          }
-        }
+  // Runs row by row, joined with the runs of the same row and of the two rows above.
+  std::vector<Run> runs;
+  std::vector<std::size_t> rowStart(h + 1, 0);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    rowStart[y] = runs.size();
+    const std::uint8_t* row = &dark[static_cast<std::size_t>(y) * w];
+    for (std::uint32_t x = 0; x < w;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const std::uint32_t first = x;
+      while (x < w && row[x]) ++x;
+      const auto index = static_cast<std::uint32_t>(runs.size());
+      runs.push_back({y, first, x - 1, index});
+    }
+    const std::size_t end = runs.size();
+    for (std::size_t k = rowStart[y] + 1; k < end; ++k) {
+      if (runs[k].first <= runs[k - 1].last + kJoinReach + 1) {
+        Join(runs, static_cast<std::uint32_t>(k - 1), static_cast<std::uint32_t>(k));
       }
     }
+    for (std::uint32_t dy = 1; dy <= kJoinReach && dy <= y; ++dy) {
+      JoinRows(runs, rowStart[y - dy], rowStart[y - dy + 1], rowStart[y], end);
+    }
+  }
+  rowStart[h] = runs.size();
+
+  // Groups by root run: box and pixel count.
+  std::vector<std::uint32_t> groupOf(runs.size());
+  std::vector<Group> groups;
+  std::vector<std::uint32_t> groupOfRoot(runs.size(), 0);
+  for (std::uint32_t i = 0; i < runs.size(); ++i) {
+    const std::uint32_t root = Root(runs, i);
+    if (root == i) {
+      groups.push_back({w, h, 0, 0, 0});
+      groupOfRoot[i] = static_cast<std::uint32_t>(groups.size() - 1);
+    }
+    const std::uint32_t id = groupOfRoot[root];
+    groupOf[i] = id;
+    Group& group = groups[id];
+    group.left = std::min(group.left, runs[i].first);
+    group.right = std::max(group.right, runs[i].last);
+    group.top = std::min(group.top, runs[i].y);
+    group.bottom = std::max(group.bottom, runs[i].y);
+    group.pixels += runs[i].last - runs[i].first + 1;
   }
 
   auto isCandidate = [&](const Group& group) {
@@ -212,68 +270,78 @@ std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
   };
   // A timing module whose neighbours inside the symbol are light touches no other dark module:
   // such small or thin groups belong to every candidate group within a module's gap of them.
-  std::vector<std::vector<std::uint32_t>> attached(groups.size() + 1);
+  std::vector<std::vector<std::uint32_t>> attached(groups.size());
   std::vector<std::uint32_t> near;
-  for (std::uint32_t id = 1; id <= groups.size(); ++id) {
-    const Group& small = groups[id - 1];
+  for (std::uint32_t id = 0; id < groups.size(); ++id) {
+    const Group& small = groups[id];
     if (small.right - small.left >= kSmallGroupSide && small.bottom - small.top >= kSmallGroupSide) continue;
     near.clear();
     const std::uint32_t y0 = small.top > kAttachReach ? small.top - kAttachReach : 0;
     const std::uint32_t y1 = std::min(h - 1, small.bottom + kAttachReach);
     const std::uint32_t x0 = small.left > kAttachReach ? small.left - kAttachReach : 0;
-    const std::uint32_t x1 = std::min(w - 1, small.right + kAttachReach);
+    const std::uint32_t x1 = small.right + kAttachReach;
     for (std::uint32_t y = y0; y <= y1; ++y) {
-      for (std::uint32_t x = x0; x <= x1; ++x) {
-        const std::uint32_t other = label[static_cast<std::size_t>(y) * w + x];
-        if (other != 0 && other != id && isCandidate(groups[other - 1]) &&
-            std::find(near.begin(), near.end(), other) == near.end()) {
-          near.push_back(other);
-          attached[other].push_back(id);
+      for (std::size_t k = rowStart[y]; k < rowStart[y + 1] && runs[k].first <= x1; ++k) {
+        const std::uint32_t other = groupOf[k];
+        if (runs[k].last < x0 || other == id || !isCandidate(groups[other]) ||
+            std::find(near.begin(), near.end(), other) != near.end()) {
+          continue;
         }
+        near.push_back(other);
+        attached[other].push_back(id);
       }
     }
   }
 
-  std::vector<Point> extremes;
-  for (std::uint32_t id = 1; id <= groups.size(); ++id) {
-    const Group& group = groups[id - 1];
+  // The hull needs only the outer ends of each row's pixels, taken at their pixel corners, and
+  // the box corners of the small groups that belong to a group.
+  std::vector<std::vector<Point>> extremes(groups.size());
+  constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> rowOf(groups.size(), kNoRow);
+  std::vector<std::uint32_t> rowFirst(groups.size());
+  std::vector<std::uint32_t> rowLast(groups.size());
+  auto flush = [&](std::uint32_t id) {
+    const auto top = static_cast<double>(rowOf[id]);
+    const auto left = static_cast<double>(rowFirst[id]);
+    const auto right = static_cast<double>(rowLast[id] + 1);
+    extremes[id].insert(extremes[id].end(), {{left, top}, {left, top + 1}, {right, top}, {right, top + 1}});
+  };
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::uint32_t id = groupOf[k];
+    if (!isCandidate(groups[id])) continue;
+    if (rowOf[id] != runs[k].y) {
+      if (rowOf[id] != kNoRow) flush(id);
+      rowOf[id] = runs[k].y;
+      rowFirst[id] = runs[k].first;
+    }
+    rowLast[id] = runs[k].last;
+  }
+  for (std::uint32_t id = 0; id < groups.size(); ++id) {
+    if (rowOf[id] != kNoRow) flush(id);
+  }
+
+  for (std::uint32_t id = 0; id < groups.size(); ++id) {
+    const Group& group = groups[id];
     if (!isCandidate(group)) continue;
-    // The hull needs only the outer ends of each row's pixels, taken at their pixel corners, and
-    // the box corners of the small groups that belong to this one.
-    extremes.clear();
+    std::vector<Point>& points = extremes[id];
     std::uint32_t pixels = group.pixels;
     for (const std::uint32_t smallId : attached[id]) {
-      const Group& small = groups[smallId - 1];
+      const Group& small = groups[smallId];
       pixels += small.pixels;
       for (const std::uint32_t x : {small.left, small.right + 1}) {
         for (const std::uint32_t y : {small.top, small.bottom + 1}) {
-          extremes.push_back({static_cast<double>(x), static_cast<double>(y)});
+          points.push_back({static_cast<double>(x), static_cast<double>(y)});
         }
       }
     }
-    for (std::uint32_t y = group.top; y <= group.bottom; ++y) {
-      const std::uint32_t* row = &label[static_cast<std::size_t>(y) * w];
-      std::uint32_t first = group.left;
-      while (first <= group.right && row[first] != id) ++first;
-      if (first > group.right) continue;
-      std::uint32_t last = group.right;
-      while (row[last] != id) --last;
-      extremes.push_back({static_cast<double>(first), static_cast<double>(y)});
-      extremes.push_back({static_cast<double>(first), static_cast<double>(y + 1)});
-      extremes.push_back({static_cast<double>(last + 1), static_cast<double>(y)});
-      extremes.push_back({static_cast<double>(last + 1), static_cast<double>(y + 1)});
-    }
-    const std::vector<Point> hull = ConvexHull(extremes);
+    const std::vector<Point> hull = ConvexHull(std::move(points));
     if (hull.size() < 4) continue;
     const double hullArea = PolygonArea(hull);
     const double fill = pixels / hullArea;
-    if (std::getenv("DM_THOROUGH_DEBUG")) std::fprintf(stderr, "group %u,%u-%u,%u pixels %u fill %.2f\n", group.left, group.top, group.right, group.bottom, group.pixels, fill);
     if (fill < 0.15 || fill > 0.95) continue;
     const std::array<std::size_t, 4> corner = LargestInscribedQuad(hull);
-    if (std::getenv("DM_THOROUGH_DEBUG")) { for (auto& p : hull) std::fprintf(stderr, " (%.0f,%.0f)", p.x, p.y); std::fprintf(stderr, "\n corners %zu %zu %zu %zu\n", corner[0], corner[1], corner[2], corner[3]); }
     const std::vector<Point> inscribed = {hull[corner[0]], hull[corner[1]], hull[corner[2]], hull[corner[3]]};
     // A symbol's hull is its outline: nearly all of it is covered by four of its corners.
-    if (std::getenv("DM_THOROUGH_DEBUG")) std::fprintf(stderr, "  inscribed %.2f\n", PolygonArea(inscribed) / hullArea);
     if (PolygonArea(inscribed) < 0.8 * hullArea) continue;
     candidates.push_back({StraightenSides(hull, corner)});
   }

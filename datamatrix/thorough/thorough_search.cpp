@@ -53,13 +53,12 @@ Point Centre(const Outline& outline) {
 
 // The region, inverted or not, as a picture of its own.
 void CopyWindow(const GreyPicture& picture, const PixelBox& box, bool invert, GreyPicture& window) {
-  window.width = box.right - box.left + 1;
-  window.height = box.bottom - box.top + 1;
-  window.levels.resize(static_cast<std::size_t>(window.width) * window.height);
-  for (std::uint32_t y = 0; y < window.height; ++y) {
-    const std::uint8_t* from = &picture.levels[static_cast<std::size_t>(box.top + y) * picture.width + box.left];
-    std::uint8_t* to = &window.levels[static_cast<std::size_t>(y) * window.width];
-    for (std::uint32_t x = 0; x < window.width; ++x) to[x] = invert ? static_cast<std::uint8_t>(255 - from[x]) : from[x];
+  const std::uint32_t width = box.right - box.left + 1;
+  const std::uint32_t height = box.bottom - box.top + 1;
+  std::uint8_t* to = window.Allocate(width, height);
+  for (std::uint32_t y = 0; y < height; ++y, to += width) {
+    const std::uint8_t* from = picture.Row(box.top + y) + box.left;
+    for (std::uint32_t x = 0; x < width; ++x) to[x] = invert ? static_cast<std::uint8_t>(255 - from[x]) : from[x];
   }
 }
 
@@ -77,8 +76,8 @@ void StoreResult(const Outline& outline, const DecodeContext& context, const Gre
   std::int32_t* fields[4][2] = {{&result.x1, &result.y1}, {&result.x2, &result.y2},
                                 {&result.x3, &result.y3}, {&result.x4, &result.y4}};
   for (int c = 0; c < 4; ++c) {
-    *fields[c][0] = ToPixel(outline[static_cast<std::size_t>(c)].x, centre.x, picture.width);
-    *fields[c][1] = ToPixel(outline[static_cast<std::size_t>(c)].y, centre.y, picture.height);
+    *fields[c][0] = ToPixel(outline[static_cast<std::size_t>(c)].x, centre.x, picture.width());
+    *fields[c][1] = ToPixel(outline[static_cast<std::size_t>(c)].y, centre.y, picture.height());
   }
   result.rows = context.rows;
   result.columns = context.columns;
@@ -93,11 +92,11 @@ void StoreResult(const Outline& outline, const DecodeContext& context, const Gre
 Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScanner& scanner) {
   try {
     GreyPicture picture;
-    if (const Status status = thorough::ReadGreyPicture(scanner.dibSource, picture); status != kOk) {
+    if (const Status status = picture.Read(scanner.dibSource); status != kOk) {
       return status;
     }
-    const PixelBox whole{area.firstColumn, area.firstRow, std::min(area.lastColumn, picture.width - 1),
-                         std::min(area.lastRow, picture.height - 1)};
+    const PixelBox whole{area.firstColumn, area.firstRow, std::min(area.lastColumn, picture.width() - 1),
+                         std::min(area.lastRow, picture.height() - 1)};
     const std::vector<PixelBox> regions = thorough::FindBusyRegions(picture, whole, kBusyContrast);
     auto context = std::make_unique<DecodeContext>();
     GreyPicture window;
