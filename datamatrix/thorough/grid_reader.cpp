@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "decode/mapping_matrix.h"
@@ -17,8 +15,9 @@ namespace {
 // Fewer pixels per module than this cannot be sampled, even with averaging.
 constexpr double kMinimumPitch = 1.5;
 // Border share needed before and after refining an outline.
-constexpr double kShareToRefine = 0.55;
-constexpr double kShareToDecode = 0.8;
+constexpr double kSolidShareToRefine = 0.7;
+constexpr double kShareAfterCoarseSteps = 0.5;
+constexpr double kShareToDecode = 0.75;
 // Most size and turn hypotheses refined per quadrilateral.
 constexpr std::size_t kMostRefined = 8;
 
@@ -203,6 +202,49 @@ bool HasSolidCorner(const GreyPicture& picture, const Outline& outline) {
   return darker >= 2 * kPoints * 2 / 3;
 }
 
+// Changes between dark and light along a timing side, read one pixel inside it every pixel: an
+// alternating edge of N modules shows about N - 1, a printed stroke a handful. Each level is taken
+// against the mean of the 9 pixels around it, so uneven light does not count, and a change counts
+// only once the level has crossed that mean by a fifth of the typical deviation, so noise does not.
+int TimingChanges(const GreyPicture& picture, const ProjectiveGrid& grid, Point from, Point to, double length) {
+  const int steps = std::max(2, static_cast<int>(length));
+  std::vector<double> levels(static_cast<std::size_t>(steps));
+  for (int k = 0; k < steps; ++k) {
+    const double t = (k + 0.5) / steps;
+    const Point p = grid.At(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
+    levels[static_cast<std::size_t>(k)] = picture.Sample(p.x, p.y);
+  }
+  std::vector<double> deviation(levels.size());
+  double spread = 0;
+  for (int k = 0; k < steps; ++k) {
+    double sum = 0;
+    int count = 0;
+    for (int j = std::max(0, k - 4); j <= std::min(steps - 1, k + 4); ++j, ++count) sum += levels[static_cast<std::size_t>(j)];
+    deviation[static_cast<std::size_t>(k)] = levels[static_cast<std::size_t>(k)] - sum / count;
+    spread += std::fabs(deviation[static_cast<std::size_t>(k)]);
+  }
+  const double band = std::max(1.0, 0.2 * spread / steps);
+  int changes = 0;
+  int state = 0;  // -1 dark, 1 light, 0 not yet known
+  for (const double d : deviation) {
+    const int now = d < -band ? -1 : d > band ? 1 : 0;
+    if (now != 0 && now != state) {
+      changes += state != 0;
+      state = now;
+    }
+  }
+  return changes;
+}
+
+// Whether a symbol of `modules` along a timing side fits `changes` counted there. Blur, uneven
+// light and a cut-off corner that leaves the outline off the edge lose changes, noise adds a few,
+// so only sizes far from the count are ruled out; a printed stroke with its handful of changes
+// still rules out all but the smallest sizes.
+bool FitsChanges(int modules, int changes) {
+  const double expected = changes + 1;
+  return modules >= 0.6 * expected - 2 && modules <= 2.5 * expected + 4;
+}
+
 Outline Turned(const std::array<Point, 4>& clockwise, int turn) {
   return {clockwise[turn % 4], clockwise[(turn + 1) % 4], clockwise[(turn + 2) % 4], clockwise[(turn + 3) % 4]};
 }
@@ -273,9 +315,9 @@ BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows
     timingMatched += step > 0.5 * margin;
     fit.score += 2 * step;
   }
-  const double solidShare = static_cast<double>(solidMatched) / static_cast<double>(solidSteps.size());
-  const double timingShare = static_cast<double>(timingMatched) / static_cast<double>(timingSteps.size());
-  fit.matchedShare = std::min(solidShare, timingShare);
+  fit.solidShare = static_cast<double>(solidMatched) / static_cast<double>(solidSteps.size());
+  fit.timingShare = static_cast<double>(timingMatched) / static_cast<double>(timingSteps.size());
+  fit.matchedShare = std::min(fit.solidShare, fit.timingShare);
   return fit;
 }
 
@@ -283,6 +325,8 @@ Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int
   const double pitch = (Distance(outline[0], outline[1]) / columns + Distance(outline[0], outline[3]) / rows) / 2;
   double best = FitBorder(picture, outline, rows, columns).score;
   for (double step = pitch / 2; step >= pitch / 8; step /= 2) {
+    // After the coarse steps the border has to look like one: most printed marks stop here.
+    if (step < pitch / 2 && FitBorder(picture, outline, rows, columns).matchedShare < kShareAfterCoarseSteps) break;
     for (int round = 0; round < 6; ++round) {
       bool moved = false;
       for (Point& corner : outline) {
@@ -313,13 +357,22 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
     if (!HasSolidCorner(picture, outline)) continue;
     const double across = (Distance(outline[0], outline[1]) + Distance(outline[3], outline[2])) / 2;
     const double down = (Distance(outline[0], outline[3]) + Distance(outline[1], outline[2])) / 2;
+    const ProjectiveGrid grid(outline);
+    const double insetDown = 1.0 / std::max(down, 1.0);
+    const double insetAcross = 1.0 / std::max(across, 1.0);
+    const int topChanges = TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across);
+    const int rightChanges = TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down);
     for (const SymbolSize& size : SymbolSizes()) {
+      if (!FitsChanges(size.columns, topChanges) || !FitsChanges(size.rows, rightChanges)) continue;
       const double pitchAcross = across / size.columns;
       const double pitchDown = down / size.rows;
       if (std::min(pitchAcross, pitchDown) < kMinimumPitch) continue;
       if (pitchAcross > 1.5 * pitchDown || pitchDown > 1.5 * pitchAcross) continue;
+      // A corner cut off by light modules can leave the far timing modules off the grid until the
+      // outline is refined, so the solid edges decide which hypotheses are refined, the timing
+      // edges their order.
       const BorderFit fit = FitBorder(picture, outline, size.rows, size.columns);
-      if (fit.matchedShare >= kShareToRefine) hypotheses.push_back({fit.matchedShare, turn, &size});
+      if (fit.solidShare >= kSolidShareToRefine) hypotheses.push_back({fit.timingShare, turn, &size});
     }
   }
   std::stable_sort(hypotheses.begin(), hypotheses.end(),
@@ -327,16 +380,11 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
   if (hypotheses.size() > kMostRefined) hypotheses.resize(kMostRefined);
   for (const Hypothesis& hypothesis : hypotheses) {
     const SymbolSize& size = *hypothesis.size;
-    const Outline raw = Turned(clockwise, hypothesis.turn);
-    const Outline refined = RefineOutline(picture, raw, size.rows, size.columns);
-    const double share = FitBorder(picture, refined, size.rows, size.columns).matchedShare;
-    if (std::getenv("DM_THOROUGH_DEBUG")) std::fprintf(stderr, "hyp %dx%d turn %d share %.2f refined %.2f\n", size.rows, size.columns, hypothesis.turn, hypothesis.share, share);
-    for (const Outline& outline : {refined, raw}) {
-      if (DecodeOutline(picture, outline, size, context)) {
-        if (std::getenv("DM_THOROUGH_DEBUG")) std::fprintf(stderr, "decoded %s\n", &outline == &raw ? "raw" : "refined");
-        found = outline;
-        return true;
-      }
+    const Outline refined = RefineOutline(picture, Turned(clockwise, hypothesis.turn), size.rows, size.columns);
+    if (FitBorder(picture, refined, size.rows, size.columns).matchedShare < kShareToDecode) continue;
+    if (DecodeOutline(picture, refined, size, context)) {
+      found = refined;
+      return true;
     }
   }
   return false;

@@ -30,7 +30,9 @@ class ProjectiveGrid {
 // it, a light timing module lighter than its neighbours along the edge; comparing neighbours
 // instead of using a threshold keeps the test working under uneven light and blur.
 struct BorderFit {
-  double matchedShare = 0;  // share of border modules that match, 0..1
+  double solidShare = 0;    // share of solid-edge modules that match, 0..1
+  double timingShare = 0;   // share of timing modules that match
+  double matchedShare = 0;  // the smaller of the two
   double score = 0;         // the same comparisons summed as contrasts, for refining the outline
   double contrast = 0;      // mean step from the solid edges to the quiet zone, in grey levels
 };
