@@ -5,7 +5,6 @@
 #include <cmath>
 #include <random>
 
-#include "decode/size_table.h"
 
 namespace dmreader::test {
 namespace {
@@ -264,13 +263,15 @@ Picture RenderDegraded(const ModuleGrid& grid, Degradation kind, std::uint32_t s
 }
 
 SetSymbol MakeSetSymbol(std::uint32_t seed) {
-  static constexpr int kSizes[][2] = {{10, 10}, {12, 12}, {14, 14}, {16, 16}, {18, 18}, {20, 20}, {22, 22},
-                                      {24, 24}, {26, 26}, {32, 32}, {36, 36}, {8, 18},  {12, 26}, {16, 36}};
+  // Rows, columns and data codewords (this file also serves test programs that see only the
+  // library's public header).
+  static constexpr int kSizes[][3] = {{10, 10, 3},  {12, 12, 5},  {14, 14, 8},  {16, 16, 12}, {18, 18, 18},
+                                      {20, 20, 22}, {22, 22, 30}, {24, 24, 36}, {26, 26, 44}, {32, 32, 62},
+                                      {36, 36, 86}, {8, 18, 5},   {12, 26, 16}, {16, 36, 32}};
   std::mt19937 random(seed * 40503u + 17u);
   const auto& size = kSizes[random() % std::size(kSizes)];
-  const SymbolSize* table = FindSymbolSize(size[0], size[1]);
   static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int length = table->dataCodewords - 1; length >= 1; --length) {
+  for (int length = size[2] - 1; length >= 1; --length) {
     std::string text;
     std::mt19937 letters(seed);
     for (int i = 0; i < length; ++i) text += kCharacters[letters() % (sizeof kCharacters - 1)];
