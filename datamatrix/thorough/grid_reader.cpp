@@ -327,7 +327,9 @@ Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int
   for (double step = pitch / 2; step >= pitch / 8; step /= 2) {
     // After the coarse steps the border has to look like one: most printed marks stop here.
     if (step < pitch / 2 && FitBorder(picture, outline, rows, columns).matchedShare < kShareAfterCoarseSteps) break;
-    for (int round = 0; round < 6; ++round) {
+    // The coarse step gets a few rounds only: a true outline is within a module of the symbol.
+    const int rounds = step == pitch / 2 ? 3 : 6;
+    for (int round = 0; round < rounds; ++round) {
       bool moved = false;
       for (Point& corner : outline) {
         for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
