@@ -5,7 +5,7 @@
 // with the thorough search, every false read and duplicate, and the cost of the thorough search
 // on pages without a symbol against a usual scan of the same page, measured side by side.
 //
-//   dm_thorough_bench [symbols per kind, default 40] [form pages, default 3]
+//   dm_thorough_bench [symbols per kind, default 40] [form pages, default 3] [timing rounds, default 5]
 
 #include <algorithm>
 #include <chrono>
@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
   std::vector<SetSymbol> symbols;
   for (int seed = 1; seed <= perKind; ++seed) symbols.push_back(MakeSetSymbol(static_cast<std::uint32_t>(seed)));
 
+  int total = 0, totalUsual = 0, totalThorough = 0, totalFalse = 0, totalDuplicates = 0;
+  if (perKind > 0) {
   std::printf("| Kind | Symbols | Usual passes | Thorough | False reads | Duplicates | Thorough ms (mean) |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  int total = 0, totalUsual = 0, totalThorough = 0, totalFalse = 0, totalDuplicates = 0;
   for (const Degradation kind : kAllDegradations) {
     int count = 0, usualReads = 0, thoroughReads = 0, falseReads = 0, duplicates = 0;
     double thoroughSeconds = 0;
@@ -116,13 +117,16 @@ int main(int argc, char** argv) {
   }
   std::printf("| all kinds | %d | %d (%.1f %%) | %d (%.1f %%) | %d | %d | |\n\n", total, totalUsual,
               100.0 * totalUsual / total, totalThorough, 100.0 * totalThorough / total, totalFalse, totalDuplicates);
+  }
 
   std::printf("| Page without a symbol (300 dpi A4, 8-bit grey) | Results usual | Results thorough | Usual ms | Thorough ms | Ratio |\n");
   std::printf("|---|---|---|---|---|---|\n");
-  auto report = [](const char* name, const std::vector<std::uint8_t>& dib) {
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  auto report = [&](const char* name, const std::vector<std::uint8_t>& dib) {
     const std::size_t usualResults = ScanDib(dib, false).texts.size();
     const std::size_t thoroughResults = ScanDib(dib, true).texts.size();
-    const auto [usual, thorough] = Cost(dib, 5);
+    totalFalse += static_cast<int>(thoroughResults + usualResults);
+    const auto [usual, thorough] = Cost(dib, rounds);
     std::printf("| %s | %zu | %zu | %.1f | %.1f | %.2f |\n", name, usualResults, thoroughResults, 1000 * usual,
                 1000 * thorough, thorough / usual);
   };
