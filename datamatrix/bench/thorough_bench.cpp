@@ -69,54 +69,55 @@ int main(int argc, char** argv) {
 
   int total = 0, totalUsual = 0, totalThorough = 0, totalFalse = 0, totalDuplicates = 0;
   if (perKind > 0) {
-  std::printf("| Kind | Symbols | Usual passes | Thorough | False reads | Duplicates | Thorough ms (mean) |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
-  for (const Degradation kind : kAllDegradations) {
-    int count = 0, usualReads = 0, thoroughReads = 0, falseReads = 0, duplicates = 0;
-    double thoroughSeconds = 0;
-    for (int i = 0; i < perKind; ++i) {
-      const SetSymbol& symbol = symbols[static_cast<std::size_t>(i)];
-      if (symbol.text.empty()) continue;
-      ++count;
-      const Picture picture = RenderDegraded(symbol.grid, kind, static_cast<std::uint32_t>(i + 1));
-      const std::vector<std::uint8_t> dib = BuildDib(picture, DibFormat::kGrey8);
-      for (const bool thorough : {false, true}) {
-        const Scan scan = ScanDib(dib, thorough);
-        const auto right = std::count(scan.texts.begin(), scan.texts.end(), symbol.text);
-        falseReads += static_cast<int>(scan.texts.size() - static_cast<std::size_t>(right));
-        for (const std::string& text : scan.texts) {
-          if (text != symbol.text) {
-            std::fprintf(stderr, "false read (%s, symbol %d, %s): \"%s\", expected \"%s\"\n", DegradationName(kind),
-                         i + 1, thorough ? "thorough" : "usual", text.c_str(), symbol.text.c_str());
-          }
-        }
-        if (right > 1) duplicates += static_cast<int>(right - 1);
-        (thorough ? thoroughReads : usualReads) += right > 0;
-        if (thorough) thoroughSeconds += scan.seconds;
-        if (thorough && right == 0 && std::getenv("DM_BENCH_SAVE_MISSES") != nullptr) {
-          const std::string name = std::string("/tmp/miss-") + std::to_string(static_cast<int>(kind)) + "-" +
-                                   std::to_string(i + 1) + ".pgm";
-          if (FILE* out = std::fopen(name.c_str(), "wb")) {
-            std::fprintf(out, "P5 %u %u 255\n", picture.width(), picture.height());
-            for (std::uint32_t y = 0; y < picture.height(); ++y) {
-              for (std::uint32_t x = 0; x < picture.width(); ++x) std::fputc(picture.At(x, y), out);
+    std::printf("| Kind | Symbols | Usual passes | Thorough | False reads | Duplicates | Thorough ms (mean) |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const Degradation kind : kAllDegradations) {
+      int count = 0, usualReads = 0, thoroughReads = 0, falseReads = 0, duplicates = 0;
+      double thoroughSeconds = 0;
+      for (int i = 0; i < perKind; ++i) {
+        const SetSymbol& symbol = symbols[static_cast<std::size_t>(i)];
+        if (symbol.text.empty()) continue;
+        ++count;
+        const Picture picture = RenderDegraded(symbol.grid, kind, static_cast<std::uint32_t>(i + 1));
+        const std::vector<std::uint8_t> dib = BuildDib(picture, DibFormat::kGrey8);
+        for (const bool thorough : {false, true}) {
+          const Scan scan = ScanDib(dib, thorough);
+          const auto right = std::count(scan.texts.begin(), scan.texts.end(), symbol.text);
+          falseReads += static_cast<int>(scan.texts.size() - static_cast<std::size_t>(right));
+          for (const std::string& text : scan.texts) {
+            if (text != symbol.text) {
+              std::fprintf(stderr, "false read (%s, symbol %d, %s): \"%s\", expected \"%s\"\n", DegradationName(kind),
+                           i + 1, thorough ? "thorough" : "usual", text.c_str(), symbol.text.c_str());
             }
-            std::fclose(out);
+          }
+          if (right > 1) duplicates += static_cast<int>(right - 1);
+          (thorough ? thoroughReads : usualReads) += right > 0;
+          if (thorough) thoroughSeconds += scan.seconds;
+          if (thorough && right == 0 && std::getenv("DM_BENCH_SAVE_MISSES") != nullptr) {
+            const std::string name = std::string("/tmp/miss-") + std::to_string(static_cast<int>(kind)) + "-" +
+                                     std::to_string(i + 1) + ".pgm";
+            if (FILE* out = std::fopen(name.c_str(), "wb")) {
+              std::fprintf(out, "P5 %u %u 255\n", picture.width(), picture.height());
+              for (std::uint32_t y = 0; y < picture.height(); ++y) {
+                for (std::uint32_t x = 0; x < picture.width(); ++x) std::fputc(picture.At(x, y), out);
+              }
+              std::fclose(out);
+            }
           }
         }
       }
+      std::printf("| %s | %d | %d (%.0f %%) | %d (%.0f %%) | %d | %d | %.1f |\n", DegradationName(kind), count,
+                  usualReads, 100.0 * usualReads / count, thoroughReads, 100.0 * thoroughReads / count, falseReads,
+                  duplicates, 1000 * thoroughSeconds / count);
+      total += count;
+      totalUsual += usualReads;
+      totalThorough += thoroughReads;
+      totalFalse += falseReads;
+      totalDuplicates += duplicates;
     }
-    std::printf("| %s | %d | %d (%.0f %%) | %d (%.0f %%) | %d | %d | %.1f |\n", DegradationName(kind), count,
-                usualReads, 100.0 * usualReads / count, thoroughReads, 100.0 * thoroughReads / count, falseReads,
-                duplicates, 1000 * thoroughSeconds / count);
-    total += count;
-    totalUsual += usualReads;
-    totalThorough += thoroughReads;
-    totalFalse += falseReads;
-    totalDuplicates += duplicates;
-  }
-  std::printf("| all kinds | %d | %d (%.1f %%) | %d (%.1f %%) | %d | %d | |\n\n", total, totalUsual,
-              100.0 * totalUsual / total, totalThorough, 100.0 * totalThorough / total, totalFalse, totalDuplicates);
+    std::printf("| all kinds | %d | %d (%.1f %%) | %d (%.1f %%) | %d | %d | |\n\n", total, totalUsual,
+                100.0 * totalUsual / total, totalThorough, 100.0 * totalThorough / total, totalFalse,
+                totalDuplicates);
   }
 
   std::printf("| Page without a symbol (300 dpi A4, 8-bit grey) | Results usual | Results thorough | Usual ms | Thorough ms | Ratio |\n");

@@ -14,7 +14,7 @@ namespace {
 
 // Fewer pixels per module than this cannot be sampled, even with averaging.
 constexpr double kMinimumPitch = 1.5;
-// Border share needed before and after refining an outline.
+// Border shares needed to refine an outline, to go on refining it, and to decode it.
 constexpr double kSolidShareToRefine = 0.7;
 constexpr double kShareAfterCoarseSteps = 0.5;
 constexpr double kShareToDecode = 0.75;
@@ -39,7 +39,7 @@ double ModuleLevel(const GreyPicture& picture, const ProjectiveGrid& grid, doubl
 }
 
 struct Hypothesis {
-  double share;
+  double timingShare;
   int turn;
   const SymbolSize* size;
 };
@@ -378,7 +378,7 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
     }
   }
   std::stable_sort(hypotheses.begin(), hypotheses.end(),
-                   [](const Hypothesis& a, const Hypothesis& b) { return a.share > b.share; });
+                   [](const Hypothesis& a, const Hypothesis& b) { return a.timingShare > b.timingShare; });
   if (hypotheses.size() > kMostRefined) hypotheses.resize(kMostRefined);
   for (const Hypothesis& hypothesis : hypotheses) {
     const SymbolSize& size = *hypothesis.size;

@@ -42,8 +42,9 @@ BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows
 // rises: the timing modules pull the grid onto the module boundaries.
 Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int columns);
 
-// Tries every corner turn and plausible size on a quadrilateral and decodes the first that reads.
-// Module values are means over each module's centre area; each is called dark against a local
+// Tries the corner turns that show a solid L and the sizes that fit the quadrilateral's pixels and
+// the changes counted along its timing sides; the hypotheses whose solid edges match best are
+// refined, and the first that decodes wins. Module values are means over each module's centre area; each is called dark against a local
 // threshold (a blend of a light and dark level fitted across the symbol and the mean of the
 // surrounding modules), with the two pure variants tried when the blend does not correct. On
 // success the context holds rows, columns and text as any decode leaves them and `found` the
