@@ -20,6 +20,9 @@ constexpr double kShareAfterCoarseSteps = 0.5;
 constexpr double kShareToDecode = 0.75;
 // Most size and turn hypotheses refined per quadrilateral.
 constexpr std::size_t kMostRefined = 8;
+// The smallest symbol side has 8 modules, so 7 changes; blur and a corner off the edge lose some,
+// while a printed stroke seldom shows more than three.
+constexpr int kFewestTimingChanges = 4;
 
 double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -364,6 +367,7 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
     const double insetAcross = 1.0 / std::max(across, 1.0);
     const int topChanges = TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across);
     const int rightChanges = TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down);
+    if (std::min(topChanges, rightChanges) < kFewestTimingChanges) continue;
     for (const SymbolSize& size : SymbolSizes()) {
       if (!FitsChanges(size.columns, topChanges) || !FitsChanges(size.rows, rightChanges)) continue;
       const double pitchAcross = across / size.columns;
