@@ -77,8 +77,8 @@ enum {
      the polarities of the pass flags (bit 0 as given, bit 1 inverted) and reports each symbol
      it adds with pass LUMOBARDMREADER_PASS_THOROUGH or LUMOBARDMREADER_PASS_THOROUGH_INVERTED,
      never one the usual passes already reported. Like every result, it has passed Reed-Solomon
-     error correction. On a page without print it adds about as much time as a usual scan takes;
-     on a page full of print (text, tables) it takes tens of times as long as a usual scan. */
+     error correction. On a page without print it adds less time than a usual scan takes; on a
+     page full of print (text, tables) the scan takes about 15 times as long as a usual one. */
   LUMOBARDMREADER_SEARCH_THOROUGH = 1
 };
 
