@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "api/search_options.h"
 #include "image/bilevel_edits.h"
 #include "image/bilevel_import.h"
 #include "image/owned_image.h"
-#include "api/search_options.h"
 #include "thorough/thorough_search.h"
 
 namespace dmreader {

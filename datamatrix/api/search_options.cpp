@@ -11,9 +11,10 @@ struct OptionTable {
   std::unordered_map<const BarScanner*, std::uint32_t> options;
 };
 
+// Never destroyed: a record may still be freed while the program's statics are torn down.
 OptionTable& Table() {
-  static OptionTable table;
-  return table;
+  static OptionTable* const table = new OptionTable;
+  return *table;
 }
 
 }  // namespace
