@@ -91,9 +91,29 @@ TEST(ThoroughSearch, ReportsEachSymbolOnceAfterTheUsualPasses) {
   EXPECT_EQ(thorough.symbols[1].value, small.text);
   EXPECT_EQ(thorough.symbols[1].pass, LUMOBARDMREADER_PASS_THOROUGH);
 
+  // The search rectangle bounds the thorough search too.
+  const ScanOutcome right = Scan(dib, {.searchX = turned.width(), .searchOptions = kThorough});
+  ASSERT_EQ(right.symbols.size(), 1u);
+  EXPECT_EQ(right.symbols[0].value, clean.text);
+
   // A full array leaves nothing for the thorough search; with room for one more it adds one.
   EXPECT_EQ(Scan(dib, {.maximum = 1, .searchOptions = kThorough}).symbols.size(), 1u);
   EXPECT_EQ(Scan(dib, {.maximum = 2, .searchOptions = kThorough}).symbols.size(), 2u);
+}
+
+// The grey picture is read from every depth the reader takes, 1-bit under either colour table.
+TEST(ThoroughSearch, ReadsEveryDibDepth) {
+  if (!DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not installed";
+  const SetSymbol symbol = MakeSetSymbol(3);
+  const Picture picture = RenderDegraded(symbol.grid, Degradation::kTurnedTwoPixels, 3);
+  for (const DibFormat format :
+       {DibFormat::kOneBitEntry0White, DibFormat::kOneBitEntry0Black, DibFormat::kGrey8, DibFormat::kRgb24}) {
+    const std::vector<std::uint8_t> dib = BuildDib(picture, format, {.topDown = format == DibFormat::kRgb24});
+    const ScanOutcome outcome = Scan(dib, {.searchOptions = kThorough});
+    ASSERT_EQ(outcome.symbols.size(), 1u) << static_cast<int>(format);
+    EXPECT_EQ(outcome.symbols[0].value, symbol.text) << static_cast<int>(format);
+    EXPECT_EQ(outcome.symbols[0].pass, LUMOBARDMREADER_PASS_THOROUGH) << static_cast<int>(format);
+  }
 }
 
 // The thorough search keeps to the polarities of the pass flags.
