@@ -6,24 +6,9 @@
 #include "decode/decode_context.h"
 #include "locate/located_symbol.h"
 #include "thorough/grey_picture.h"
+#include "thorough/module_reading.h"
 
 namespace dmreader::thorough {
-
-// The four outer corners of a symbol in continuous picture coordinates: p1 where the top timing
-// edge starts, then clockwise as seen; p4 is the corner of the solid L.
-using Outline = std::array<Point, 4>;
-
-// Maps the unit square onto an outline projectively: (0,0) -> p1, (1,0) -> p2, (1,1) -> p3,
-// (0,1) -> p4. A picture of a flat symbol taken at a slant is such a map, so module centres
-// stay exact where a bilinear grid would drift.
-class ProjectiveGrid {
- public:
-  explicit ProjectiveGrid(const Outline& outline);
-  Point At(double u, double v) const;
-
- private:
-  double a_, b_, c_, d_, e_, f_, g_, h_;
-};
 
 // How well the outer finder and timing border of a rows x columns symbol matches the picture
 // under an outline. A solid or dark timing module must be darker than the quiet zone just outside
