@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "api/search_options.h"
 #include "image/bilevel_edits.h"
 #include "image/bilevel_import.h"
 #include "image/owned_image.h"
+#include "thorough/thorough_search.h"
 
 namespace dmreader {
 namespace {
@@ -65,6 +67,11 @@ Status ScanBar(BarScanner& scanner) {
       SwapDarkAndLight(image);
       status = RunSearchPass(image, area, scanner);
       MarkPass(scanner, before, kPassInverted);
+    }
+    if ((SearchOptionsOf(&scanner) & LUMOBARDMREADER_SEARCH_THOROUGH) != 0 &&
+        scanner.count < scanner.maximum) {
+      const Status thorough = RunThoroughSearch(area, scanner.passFlags, scanner);
+      if (thorough != kOk) status = thorough;
     }
   }
 

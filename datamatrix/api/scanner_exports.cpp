@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "api/scan_frame.h"
+#include "api/search_options.h"
 #include "lumobar_dmreader.h"
 
 namespace {
@@ -29,6 +30,7 @@ uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_InitBarScanner(BarScanner* scanner
   scanner->count = 0;
   scanner->results = nullptr;
   scanner->maximum = dmreader::kDefaultMaximum;
+  dmreader::ForgetSearchOptions(scanner);
   return dmreader::kOk;
 }
 
@@ -74,7 +76,15 @@ uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeColumns(const BarcodeRes
 
 int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetVersion(void) { return kLibraryVersion; }
 
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_SetSearchOptions(BarScanner* scanner, uint32_t options) {
+  if (scanner == nullptr) return dmreader::kNullScanner;
+  if ((options & ~uint32_t{LUMOBARDMREADER_SEARCH_THOROUGH}) != 0) return dmreader::kBadOptions;
+  dmreader::SetSearchOptionsOf(scanner, options);
+  return dmreader::kOk;
+}
+
 uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_FreeBarScanner(BarScanner* scanner) {
+  dmreader::ForgetSearchOptions(scanner);
   std::free(scanner->results);
   scanner->results = nullptr;
   std::free(scanner);

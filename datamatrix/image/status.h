@@ -20,6 +20,7 @@ inline constexpr Status kNoDib = LUMOBARDMREADER_STATUS_NO_DIB;
 inline constexpr Status kNullScanner = LUMOBARDMREADER_STATUS_NULL_SCANNER;
 inline constexpr Status kBadDibHeader = LUMOBARDMREADER_STATUS_BAD_DIB_HEADER;
 inline constexpr Status kBadDibRows = LUMOBARDMREADER_STATUS_BAD_DIB_ROWS;
+inline constexpr Status kBadOptions = LUMOBARDMREADER_STATUS_BAD_OPTIONS;
 
 // A corner placement or symbol size was rejected or did not decode. Stays inside the search pass.
 inline constexpr Status kAttemptFailed = 10001;

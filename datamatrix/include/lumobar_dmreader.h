@@ -64,7 +64,30 @@ enum {
   LUMOBARDMREADER_STATUS_BAD_DIB_HEADER = 16,
   /* The DIB's rows (biSizeImage / |biHeight|) are longer than a packed row of its width and
      depth, or its size does not fit 32 bits. Nothing is imported. */
-  LUMOBARDMREADER_STATUS_BAD_DIB_ROWS = 17
+  LUMOBARDMREADER_STATUS_BAD_DIB_ROWS = 17,
+  /* LUMOBARDMREADER_SetSearchOptions was given an option bit it does not know. */
+  LUMOBARDMREADER_STATUS_BAD_OPTIONS = 18
+};
+
+/* Search options (LUMOBARDMREADER_SetSearchOptions). */
+enum {
+  /* After the usual passes, and only when they found fewer symbols than the maximum, search the
+     grey picture again with local thresholds, a slant-tolerant outline and averaged module
+     sampling: this reads small, turned, blurred, low-contrast and photographed symbols. It takes
+     the polarities of the pass flags (bit 0 as given, bit 1 inverted) and reports each symbol
+     it adds with pass LUMOBARDMREADER_PASS_THOROUGH or LUMOBARDMREADER_PASS_THOROUGH_INVERTED,
+     never one the usual passes already reported. Like every result, it has passed Reed-Solomon
+     error correction. On a page without print it adds less time than a usual scan takes; on a
+     page full of print (text, tables) the scan takes about 15 times as long as a usual one. */
+  LUMOBARDMREADER_SEARCH_THOROUGH = 1
+};
+
+/* Pass values of BarcodeResult. */
+enum {
+  LUMOBARDMREADER_PASS_AS_GIVEN = 1,
+  LUMOBARDMREADER_PASS_INVERTED = 2,
+  LUMOBARDMREADER_PASS_THOROUGH = 3,          /* thorough search, picture as given */
+  LUMOBARDMREADER_PASS_THOROUGH_INVERTED = 4  /* thorough search, inverted picture */
 };
 
 /* Polarity of a 1-bit ScImage: which colour-table entry is black. */
@@ -88,7 +111,8 @@ typedef struct BarcodeResult {
   int32_t y4;         /* 28 */
   uint16_t rows;      /* 32: symbol height in modules */
   uint16_t columns;   /* 34: symbol width in modules */
-  uint8_t pass;       /* 36: 1 = found on the image as given, 2 = on the inverted image */
+  uint8_t pass;       /* 36: 1 = found on the image as given, 2 = on the inverted image;
+                         3 and 4 the same for the thorough search (LUMOBARDMREADER_PASS_*) */
   char value[3119];   /* 37: decoded bytes, NUL-terminated (at most 3118 data bytes) */
 } BarcodeResult;
 
@@ -164,7 +188,16 @@ LUMOBARDMREADER_API int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeY4(co
 LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeRows(const BarcodeResult* result);
 LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeColumns(const BarcodeResult* result);
 LUMOBARDMREADER_API int32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetVersion(void);
+/* Frees the result array and the record, and forgets the record's search options. */
 LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_FreeBarScanner(BarScanner* scanner);
+/* Sets the search options (LUMOBARDMREADER_SEARCH_* bits) that the following ScanBar calls on
+   this record use; 0, the default, is the usual search alone. The options are held by the library
+   beside the record, keyed by its address, so the record's layout is unchanged:
+   LUMOBARDMREADER_InitBarScanner and LUMOBARDMREADER_FreeBarScanner reset them to 0. Returns 0,
+   LUMOBARDMREADER_STATUS_NULL_SCANNER, or LUMOBARDMREADER_STATUS_BAD_OPTIONS for an unknown bit
+   (the options are then left as they were). */
+LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_SetSearchOptions(BarScanner* scanner,
+                                                                                   uint32_t options);
 
 /* ---- Image exports (cdecl) ---------------------------------------------------------------------
    The caller allocates the ScImage record (zero it first); the library owns its DIB block, so

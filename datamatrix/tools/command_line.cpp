@@ -48,6 +48,9 @@ Options:
   --passes=N        which passes to run: 1 the picture as given (dark symbols on light ground),
                     2 the inverted picture (light on dark), 3 both (default 3); 0 and values
                     above 3 also mean both
+  --thorough        after those passes, search again for symbols they cannot read: small,
+                    turned, blurred, low-contrast or photographed ones (pass 3 on the picture
+                    as given, 4 on the inverted one); slower on pages full of print
   -j N, --jobs=N    read N files at the same time (default 1); results are printed in the order
                     the files were named
   --version         print the program's and the reader library's version
@@ -118,6 +121,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       parseRectangle(takeValue(), line.scan);
     } else if (name == "--max") {
       line.scan.maximum = static_cast<std::uint8_t>(parseNumber(name, takeValue(), 255));
+    } else if (name == "--thorough") {
+      noValue();
+      line.scan.thorough = true;
     } else if (name == "--passes") {
       line.scan.passFlags = static_cast<std::uint8_t>(parseNumber(name, takeValue(), 255));
     } else if (name == "-j" || name == "--jobs") {

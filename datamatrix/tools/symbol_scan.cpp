@@ -25,6 +25,7 @@ ScanOutcome scanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& se
   scanner->searchHeight = settings.searchHeight;
   scanner->maximum = settings.maximum;
   scanner->passFlags = settings.passFlags;
+  if (settings.thorough) LUMOBARDMREADER_SetSearchOptions(scanner.get(), LUMOBARDMREADER_SEARCH_THOROUGH);
 
   // Each file has its own scanner record, so scans of several files may run at once.
   ScanOutcome outcome;

@@ -15,6 +15,7 @@ struct ScanSettings {
   std::uint32_t searchHeight = 0;  // 0 = to the last row
   std::uint8_t maximum = 20;       // 0 = the library's default of 20
   std::uint8_t passFlags = 3;      // bit 0 picture as given, bit 1 inverted; 0 or > 3 = both
+  bool thorough = false;           // the library's thorough search after the passes
 };
 
 struct Corner {
@@ -27,7 +28,7 @@ struct FoundSymbol {
   unsigned rows = 0;
   unsigned columns = 0;
   std::array<Corner, 4> corners{};
-  unsigned pass = 0;
+  unsigned pass = 0;  // 1, 2 the passes; 3, 4 the thorough search (as given, inverted)
 };
 
 struct ScanOutcome {

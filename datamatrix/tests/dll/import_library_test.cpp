@@ -40,6 +40,8 @@ TEST(ImportLibrary, ScansADibWithLibraryOwnedRecord) {
   BarScanner* scanner = LUMOBARDMREADER_NewBarScanner();
   ASSERT_NE(scanner, nullptr);
   EXPECT_EQ(LUMOBARDMREADER_SetDibSource(scanner, dib.data()), dib.data());
+  // The thorough search runs too: its reading of the caller's DIB must leave it as it was.
+  EXPECT_EQ(LUMOBARDMREADER_SetSearchOptions(scanner, LUMOBARDMREADER_SEARCH_THOROUGH), 0u);
   EXPECT_EQ(LUMOBARDMREADER_ScanBar(scanner), LUMOBARDMREADER_STATUS_OK);
   EXPECT_EQ(LUMOBARDMREADER_GetBarcodeCount(scanner), 0);
   EXPECT_EQ(LUMOBARDMREADER_GetBarcode(scanner, 0), nullptr);

@@ -37,6 +37,7 @@ struct ScanSettings {
   std::uint32_t searchHeight = 0;
   std::uint8_t maximum = 0;
   std::uint8_t passFlags = 0;
+  std::uint32_t searchOptions = 0;  // LUMOBARDMREADER_SEARCH_* bits
 };
 
 // zint's symbol for this size and text, made once per test program. zint rather than dmtxwrite:
@@ -60,6 +61,7 @@ inline ScanOutcome Scan(const std::vector<std::uint8_t>& dib, const ScanSettings
   scanner->searchHeight = settings.searchHeight;
   scanner->maximum = settings.maximum;
   scanner->passFlags = settings.passFlags;
+  if (settings.searchOptions != 0) LUMOBARDMREADER_SetSearchOptions(scanner, settings.searchOptions);
   ScanOutcome outcome;
   outcome.status = LUMOBARDMREADER_ScanBar(scanner);
   const int count = LUMOBARDMREADER_GetBarcodeCount(scanner);

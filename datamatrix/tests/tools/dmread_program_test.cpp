@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "image_decoders.hpp"
+#include "support/degraded_symbols.h"
 #include "tool_test_support.hpp"
 
 namespace dmread::test {
@@ -409,6 +410,30 @@ TEST_F(DmreadProgram, SearchOptionsSelectWhatIsFound) {
   }
 }
 
+// --thorough asks the library for its thorough search: a small turned symbol the usual passes
+// miss is read, and reported with pass 3.
+TEST_F(DmreadProgram, ThoroughReadsWhatTheUsualPassesMiss) {
+  if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not installed";
+  const dmreader::test::SetSymbol symbol = dmreader::test::MakeSetSymbol(3);
+  const dmreader::test::Picture drawn =
+      dmreader::test::RenderDegraded(symbol.grid, dmreader::test::Degradation::kTurnedTwoPixels, 3);
+  Picture picture;
+  picture.allocate(static_cast<int>(drawn.width()), static_cast<int>(drawn.height()), K::Grey);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) picture.row(y)[x] = drawn.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+  }
+  writePng(folder_ / "small.png", picture);
+
+  const ProgramRun usual = runDmread({path("small.png")});
+  EXPECT_EQ(usual.exitCode, 1) << usual.out;
+  const ProgramRun thorough = runDmread({"--thorough", path("small.png")});
+  EXPECT_EQ(thorough.exitCode, 0) << thorough.err;
+  const std::vector<Line> lines = symbolLines(thorough.out);
+  ASSERT_EQ(lines.size(), 1u) << thorough.out;
+  EXPECT_EQ(lines[0].text, symbol.text);
+  EXPECT_EQ(lines[0].pass, 3u);
+}
+
 TEST_F(DmreadProgram, RefusesAWrongCommandLine) {
   const std::string file = writeBlankPng("blank.png");
   const struct {
@@ -470,7 +495,7 @@ TEST_F(DmreadProgram, ReadsTheSampleFormPage) {
 TEST_F(DmreadProgram, HelpExplainsEveryOption) {
   const ProgramRun run = runDmread({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* option : {"--json", "--rect=", "--max=", "--passes=", "-j N", "--jobs=", "--version", "--help",
+  for (const char* option : {"--json", "--rect=", "--max=", "--passes=", "--thorough", "-j N", "--jobs=", "--version", "--help",
                              "Exit status"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
