@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "image/colour_to_grey.h"
+
 namespace dmreader {
 
 // Stored 8-bit or 24-bit pixel rows, read where they lie (an image's own block or a caller's DIB).
@@ -40,8 +42,5 @@ class GreyRowReader {
   std::unique_ptr<std::uint8_t[]> greyPage_;  // converted colour rows, bottom row first
   std::uint32_t convertedRows_ = 0;
 };
-
-// The grey levels of `count` 24-bit pixels (blue, green, red bytes), exactly as GreyOf gives them.
-void ConvertColourRow(const std::uint8_t* colour, std::uint32_t count, std::uint8_t* grey);
 
 }  // namespace dmreader

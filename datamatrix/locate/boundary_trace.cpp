@@ -1,6 +1,7 @@
 #include "locate/boundary_trace.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <new>
 
@@ -11,16 +12,44 @@ namespace {
 constexpr int kDx[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kDy[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 
-int NextDirection(int direction) { return direction % 8 + 1; }
+// Bit d - 1 set when the neighbour of (x, y) in direction d is dark.
+unsigned DarkNeighbours(const BitPlane& plane, std::int64_t x, std::int64_t y) {
+  if (x < 1 || y < 1 || x + 1 >= static_cast<std::int64_t>(plane.width) ||
+      y + 1 >= static_cast<std::int64_t>(plane.height)) {
+    // At the picture's edge: pixel by pixel, outside pixels light.
+    unsigned mask = 0;
+    for (int direction = 1; direction <= 8; ++direction) {
+      if (plane.IsDark(x + kDx[direction], y + kDy[direction])) mask |= 1u << (direction - 1);
+    }
+    return mask;
+  }
+  // Inside: the three pixels x - 1 .. x + 1 of each row, read from the one or two bytes that hold
+  // them; bit 2 is the left pixel, bit 0 the right one.
+  const auto left = static_cast<std::uint32_t>(x - 1);
+  const std::uint32_t firstByte = left / 8;
+  const std::uint32_t lastByte = (left + 2) / 8;
+  const unsigned flip = plane.darkMask != 0 ? 0xFFFFu : 0u;
+  const unsigned shift = 13 - left % 8;
+  auto three = [&](std::int64_t row) {
+    const std::uint8_t* bytes = plane.PictureRow(static_cast<std::uint32_t>(row));
+    const unsigned pair = (static_cast<unsigned>(bytes[firstByte]) << 8 | bytes[lastByte]) ^ flip;
+    return (pair >> shift) & 7u;
+  };
+  const unsigned above = three(y - 1);
+  const unsigned level = three(y);
+  const unsigned below = three(y + 1);
+  return ((above >> 1) & 1u) | (above & 1u) << 1 | (level & 1u) << 2 | (below & 1u) << 3 |
+         ((below >> 1) & 1u) << 4 | ((below >> 2) & 1u) << 5 | ((level >> 2) & 1u) << 6 |
+         ((above >> 2) & 1u) << 7;
+}
 
 // The first dark neighbour of (x, y), testing directions from `from` clockwise; 0 when none.
 int FirstDarkNeighbour(const BitPlane& plane, std::int64_t x, std::int64_t y, int from) {
-  int direction = from;
-  for (int tested = 0; tested < 8; ++tested) {
-    if (plane.IsDark(x + kDx[direction], y + kDy[direction])) return direction;
-    direction = NextDirection(direction);
-  }
-  return 0;
+  const unsigned mask = DarkNeighbours(plane, x, y);
+  if (mask == 0) return 0;
+  // Turned so that direction `from` is bit 0: the lowest set bit is the first dark one.
+  const unsigned turned = ((mask >> (from - 1)) | (mask << (9 - from))) & 0xFFu;
+  return (std::countr_zero(turned) + from - 1) % 8 + 1;
 }
 
 }  // namespace

@@ -141,20 +141,28 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
   }
 }
 
-TEST(BinariseEquivalence, ColourTablesGiveTheExactGreyOfEveryColour) {
-  // Every one of the 2^24 colours.
-  std::vector<std::uint8_t> row(3 * 256);
-  std::vector<std::uint8_t> grey(256);
+TEST(BinariseEquivalence, ColourConversionsGiveTheExactGreyOfEveryColour) {
+  // Every one of the 2^24 colours, through the conversion the reader runs on this processor
+  // (vector where it can) and through the tables every other target runs. A row of 256 + 9 pixels
+  // puts the last colours in the tail that the vector loop leaves to the tables.
+  constexpr std::uint32_t kCount = 256 + 9;
+  std::vector<std::uint8_t> row(3 * kCount);
+  std::vector<std::uint8_t> grey(kCount);
+  std::vector<std::uint8_t> byTable(kCount);
   for (std::uint32_t red = 0; red < 256; ++red) {
     for (std::uint32_t blue = 0; blue < 256; ++blue) {
-      for (std::uint32_t green = 0; green < 256; ++green) {
-        row[3 * green] = static_cast<std::uint8_t>(blue);
-        row[3 * green + 1] = static_cast<std::uint8_t>(green);
-        row[3 * green + 2] = static_cast<std::uint8_t>(red);
+      for (std::uint32_t x = 0; x < kCount; ++x) {
+        const std::uint32_t green = x < 256 ? x : (x * 37 + red) % 256;
+        row[3 * x] = static_cast<std::uint8_t>(x < 256 ? blue : 255 - blue);
+        row[3 * x + 1] = static_cast<std::uint8_t>(green);
+        row[3 * x + 2] = static_cast<std::uint8_t>(red);
       }
-      ConvertColourRow(row.data(), 256, grey.data());
-      for (std::uint32_t green = 0; green < 256; ++green) {
-        ASSERT_EQ(grey[green], (30 * red + 59 * green + 11 * blue + 50) / 100) << red << "," << green << "," << blue;
+      ConvertColourRow(row.data(), kCount, grey.data());
+      ConvertColourRowByTable(row.data(), kCount, byTable.data());
+      for (std::uint32_t x = 0; x < kCount; ++x) {
+        const std::uint32_t expected = (30u * row[3 * x + 2] + 59u * row[3 * x + 1] + 11u * row[3 * x] + 50) / 100;
+        ASSERT_EQ(grey[x], expected) << red << "," << +row[3 * x + 1] << "," << +row[3 * x];
+        ASSERT_EQ(byTable[x], expected) << red << "," << +row[3 * x + 1] << "," << +row[3 * x];
       }
     }
   }
