@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "image/image_allocation.h"
+#include "image/split_histogram.h"
 #include "image/sc_image.h"
 
 namespace dmreader {
@@ -16,64 +18,6 @@ struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
 using OwnedBlock = std::unique_ptr<std::uint8_t, FreeBlock>;
-
-// A page is mostly paper of nearly one level, so consecutive pixels hit the same counter and each
-// increment would wait for the previous one's store. Eight pixels of one level (blank paper) are
-// counted in a register until the level changes; mixed ones go to four counter sets, one per byte
-// lane of a 32-bit word, so four increments are in flight. The sets are summed once at the end.
-class SplitHistogram {
- public:
-  void Add(const std::uint8_t* grey, std::uint32_t count) {
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-    // Locals, not the members: the counters are of the same type, so the compiler would have to
-    // reload members after every increment.
-    std::uint32_t uniformLevel = uniformLevel_;
-    std::uint32_t uniformCount = uniformCount_;
-    std::uint32_t x = 0;
-    for (; x + 8 <= count; x += 8) {
-      std::uint64_t eight = 0;
-      std::memcpy(&eight, grey + x, 8);
-      const auto first = static_cast<std::uint32_t>(eight & 0xFF);
-      if (eight == first * kEveryByte) {
-        if (first != uniformLevel) {
-          lanes_[0][uniformLevel] += uniformCount;
-          uniformLevel = first;
-          uniformCount = 0;
-        }
-        uniformCount += 8;
-        continue;
-      }
-      // Byte order does not matter here: every byte is counted once, whichever lane takes it.
-      const auto low = static_cast<std::uint32_t>(eight);
-      const auto high = static_cast<std::uint32_t>(eight >> 32);
-      ++lanes_[0][low & 0xFF];
-      ++lanes_[1][(low >> 8) & 0xFF];
-      ++lanes_[2][(low >> 16) & 0xFF];
-      ++lanes_[3][low >> 24];
-      ++lanes_[0][high & 0xFF];
-      ++lanes_[1][(high >> 8) & 0xFF];
-      ++lanes_[2][(high >> 16) & 0xFF];
-      ++lanes_[3][high >> 24];
-    }
-    for (; x < count; ++x) ++lanes_[0][grey[x]];
-    uniformLevel_ = uniformLevel;
-    uniformCount_ = uniformCount;
-  }
-
-  GreyHistogram Sum() const {
-    GreyHistogram histogram{};
-    for (const GreyHistogram& lane : lanes_) {
-      for (std::size_t level = 0; level < histogram.size(); ++level) histogram[level] += lane[level];
-    }
-    histogram[uniformLevel_] += uniformCount_;
-    return histogram;
-  }
-
- private:
-  GreyHistogram lanes_[4]{};
-  std::uint32_t uniformLevel_ = 255;
-  std::uint32_t uniformCount_ = 0;
-};
 
 // Written branch-free over whole bytes so the compiler turns it into vector compares.
 void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t level, bool darkIsSet,
@@ -96,6 +40,23 @@ void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t
       out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] & ~mask);
     }
   }
+}
+
+// Rows of the sample that predicts the level.
+constexpr std::uint32_t kSampleRowStep = 16;
+// A row none of whose levels lies within this many levels below or above the predicted level
+// binarises alike at every level up to this far from it.
+constexpr std::uint32_t kGuessBand = 8;
+
+// Whether some level lies in guess - band .. guess + band - 1. Counted in byte arithmetic, which
+// wraps below zero and so can only widen the band; written as a plain loop so that it vectorises.
+bool HasLevelNear(const std::uint8_t* grey, std::uint32_t width, std::uint8_t guess) {
+  const auto low = static_cast<std::uint8_t>(guess - kGuessBand);
+  std::uint8_t near = 0;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(grey[x] - low) < 2 * kGuessBand ? 1 : 0));
+  }
+  return near != 0;
 }
 
 }  // namespace
@@ -129,18 +90,42 @@ std::uint32_t IteratedMeansThreshold(const GreyHistogram& histogram) {
 Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
   try {
     GreyRowReader reader(rows);
-    // Two passes over the rows: the level depends on the whole page's histogram.
-    SplitHistogram histogram;
-    for (std::uint32_t stored = 0; stored < rows.height; ++stored) histogram.Add(reader.Row(stored), rows.width);
-    const auto level = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram.Sum())));
+    // The level depends on the whole page's histogram, but a page's level rarely moves far from
+    // that of a sample of its rows. So every row is counted and written at the sampled level in
+    // one pass, while it is at hand, and the rows are noted that hold a level near the sampled
+    // one. When the page's level differs, only those rows can differ, and only they are written
+    // again; when it differs by more than the band, every row is.
+    GreyHistogram sample{};
+    for (std::uint32_t stored = 0; stored < rows.height; stored += kSampleRowStep) {
+      const std::uint8_t* grey = reader.Row(stored);
+      for (std::uint32_t x = 0; x < rows.width; ++x) ++sample[grey[x]];
+    }
+    const auto guess = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(sample)));
+    std::uint32_t paper = 0;
+    for (std::uint32_t level = 1; level < 256; ++level) {
+      if (sample[level] > sample[paper]) paper = level;
+    }
 
     image.width = rows.width;
     image.height = rows.height;
     image.bitDepth = 1;
     if (const Status status = AllocateImage(image); status != kOk) return status;
     const bool darkIsSet = image.polarity == SC_POLARITY_ENTRY0_WHITE;
+    SplitHistogram histogram(static_cast<std::uint8_t>(paper));
+    std::vector<bool> nearGuess(rows.height);
     for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
-      WriteBilevelRow(reader.Row(stored), rows.width, level, darkIsSet, StoredRow(image, stored));
+      const std::uint8_t* grey = reader.Row(stored);
+      histogram.Add(grey, rows.width);
+      WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));
+      nearGuess[stored] = HasLevelNear(grey, rows.width, guess);
+    }
+    const auto level = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram.Sum())));
+    if (level != guess) {
+      const bool withinBand = level + kGuessBand >= guess && level <= guess + kGuessBand;
+      for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
+        if (withinBand && !nearGuess[stored]) continue;
+        WriteBilevelRow(reader.Row(stored), rows.width, level, darkIsSet, StoredRow(image, stored));
+      }
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

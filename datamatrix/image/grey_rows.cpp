@@ -7,9 +7,7 @@ namespace dmreader {
 GreyRowReader::GreyRowReader(const StoredPixelRows& rows) : rows_(rows) {
   const std::size_t pixelBytes = static_cast<std::size_t>(rows.width) * (rows.bitDepth / 8);
   if (rows.rowLength < pixelBytes) padded_.assign(pixelBytes, 0xFF);
-  if (rows.bitDepth == 24) {
-    greyPage_.reset(new std::uint8_t[static_cast<std::size_t>(rows.width) * rows.height]);
-  }
+  if (rows.bitDepth == 24) greyRow_.resize(rows.width);
 }
 
 const std::uint8_t* GreyRowReader::SourceRow(std::uint32_t stored) {
@@ -21,11 +19,8 @@ const std::uint8_t* GreyRowReader::SourceRow(std::uint32_t stored) {
 
 const std::uint8_t* GreyRowReader::Row(std::uint32_t stored) {
   if (rows_.bitDepth == 8) return SourceRow(stored);
-  for (; convertedRows_ <= stored; ++convertedRows_) {
-    ConvertColourRow(SourceRow(convertedRows_), rows_.width,
-                     greyPage_.get() + static_cast<std::size_t>(convertedRows_) * rows_.width);
-  }
-  return greyPage_.get() + static_cast<std::size_t>(stored) * rows_.width;
+  ConvertColourRow(SourceRow(stored), rows_.width, greyRow_.data());
+  return greyRow_.data();
 }
 
 }  // namespace dmreader

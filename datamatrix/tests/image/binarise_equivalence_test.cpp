@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -14,6 +15,7 @@
 #include "image/binarise.h"
 #include "image/dib_import.h"
 #include "image/sc_image.h"
+#include "image/split_histogram.h"
 #include "image_test_support.h"
 
 namespace dmreader {
@@ -103,7 +105,8 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
   for (int round = 0; round < 400; ++round) {
     // Now and then a wide page, so every lane of the word-sized loops and the tails are used.
     const std::uint32_t width = round % 40 == 0 ? pick(200, 700) : pick(1, 70);
-    const std::uint32_t height = pick(1, 7);
+    // Now and then a tall page, whose level is first predicted from every sixteenth row.
+    const std::uint32_t height = round % 8 == 3 ? pick(17, 90) : pick(1, 7);
     const std::uint32_t bitDepth = pick(0, 1) == 0 ? 8 : 24;
     const bool topDown = pick(0, 3) == 0;
     const std::uint32_t stride = (bitDepth * width + 31) / 32 * 4;
@@ -124,7 +127,17 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
           return paper;
       }
     };
-    const RawDib dib = MakeDib(width, height, bitDepth, topDown, rowLength, level);
+    RawDib dib = MakeDib(width, height, bitDepth, topDown, rowLength, level);
+    if (round % 16 == 3) {
+      // Every sixteenth row unlike the rest (dark, or a few levels off), so that the predicted
+      // level misses the page's level by much or by little.
+      const std::size_t table = bitDepth == 8 ? 1024 : 0;
+      const std::uint32_t shift = pick(0, 1) == 0 ? 200 : pick(1, 12);
+      for (std::uint32_t row = 0; row < height; row += 16) {
+        std::uint8_t* bytes = dib.bytes.data() + 40 + table + static_cast<std::size_t>(row) * dib.RowLength();
+        for (std::uint32_t i = 0; i < dib.RowLength(); ++i) bytes[i] = static_cast<std::uint8_t>(bytes[i] > shift ? bytes[i] - shift : 0);
+      }
+    }
     const std::vector<std::uint8_t> expected = ReferenceBits(dib);
     const std::string what = "round " + std::to_string(round) + ": " + std::to_string(width) + "x" +
                              std::to_string(height) + " at " + std::to_string(bitDepth) + " bits, row length " +
@@ -138,6 +151,31 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
     OwnedImage direct;
     ASSERT_EQ(ImportBilevel(*direct, dib.bytes.data()), kOk) << what;
     ExpectBits(*direct, dib, expected, "binarised from the DIB; " + what);
+  }
+}
+
+TEST(BinariseEquivalence, SplitHistogramCountsEveryPixelOnce) {
+  // Paper levels at and near both ends of the scale (where the window of pairs is clamped) and in
+  // the middle; pages of blank paper, of paper noise narrower and wider than the window, and of
+  // print; handed over in pieces of any length, so that pieces end inside the 16-pixel blocks.
+  std::mt19937 random(2215);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int paper : {0, 7, 15, 16, 17, 100, 238, 239, 240, 250, 255}) {
+    for (int spread : {0, 2, 10, 17, 40, 255}) {
+      SplitHistogram split(static_cast<std::uint8_t>(paper));
+      GreyHistogram plain{};
+      std::vector<std::uint8_t> pixels;
+      for (int piece = 0; piece < 40; ++piece) {
+        pixels.resize(static_cast<std::size_t>(pick(0, 300)));
+        for (auto& level : pixels) {
+          const int noisy = pick(0, 30) == 0 ? pick(0, 255) : paper + pick(-spread, spread);
+          level = static_cast<std::uint8_t>(std::clamp(noisy, 0, 255));
+          ++plain[level];
+        }
+        split.Add(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+      }
+      ASSERT_EQ(split.Sum(), plain) << "paper " << paper << ", spread " << spread;
+    }
   }
 }
 
