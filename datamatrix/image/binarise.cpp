@@ -1,10 +1,10 @@
 #include "image/binarise.h"
 
-#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "image/image_allocation.h"
@@ -45,8 +45,9 @@ void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t
 // Rows of the sample that predicts the level.
 constexpr std::uint32_t kSampleRowStep = 16;
 // A row none of whose levels lies within this many levels below or above the predicted level
-// binarises alike at every level up to this far from it.
-constexpr std::uint32_t kGuessBand = 8;
+// binarises alike at every level up to this far from it. The sample misses the page's level by a
+// level or two at most on real pages; a narrow band leaves few rows to write again.
+constexpr std::uint32_t kGuessBand = 2;
 
 // Whether some level lies in guess - band .. guess + band - 1. Counted in byte arithmetic, which
 // wraps below zero and so can only widen the band; written as a plain loop so that it vectorises.
@@ -62,29 +63,19 @@ bool HasLevelNear(const std::uint8_t* grey, std::uint32_t width, std::uint8_t gu
 }  // namespace
 
 std::uint32_t IteratedMeansThreshold(const GreyHistogram& histogram) {
-  std::bitset<256> seen;
-  std::uint32_t threshold = 128;
-  for (;;) {
-    seen.set(threshold);
-    std::uint64_t lowCount = 0;
-    std::uint64_t lowSum = 0;
-    std::uint64_t highCount = 0;
-    std::uint64_t highSum = 0;
+  return *IterateMeans([&histogram](std::uint32_t threshold) -> std::optional<ClassSums> {
+    ClassSums sums;
     for (std::uint32_t level = 0; level < 256; ++level) {
       if (level <= threshold) {
-        lowCount += histogram[level];
-        lowSum += static_cast<std::uint64_t>(level) * histogram[level];
+        sums.lowCount += histogram[level];
+        sums.lowSum += static_cast<std::uint64_t>(level) * histogram[level];
       } else {
-        highCount += histogram[level];
-        highSum += static_cast<std::uint64_t>(level) * histogram[level];
+        sums.highCount += histogram[level];
+        sums.highSum += static_cast<std::uint64_t>(level) * histogram[level];
       }
     }
-    const std::uint64_t next = lowSum / (2 * (lowCount == 0 ? 1 : lowCount)) +
-                               highSum / (2 * (highCount == 0 ? 1 : highCount));
-    const auto nextThreshold = static_cast<std::uint32_t>(next);  // at most 127 + 127
-    if (nextThreshold == threshold || seen.test(nextThreshold)) return nextThreshold;
-    threshold = nextThreshold;
-  }
+    return sums;
+  });
 }
 
 Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
@@ -119,7 +110,18 @@ Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
       WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));
       nearGuess[stored] = HasLevelNear(grey, rows.width, guess);
     }
-    const auto level = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram.Sum())));
+    std::optional<std::uint32_t> threshold = histogram.Threshold();
+    if (!threshold) {
+      // The iteration reached the paper's levels (a page with hardly any contrast): count them
+      // one by one.
+      GreyHistogram exact{};
+      for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
+        const std::uint8_t* grey = reader.Row(stored);
+        for (std::uint32_t x = 0; x < rows.width; ++x) ++exact[grey[x]];
+      }
+      threshold = IteratedMeansThreshold(exact);
+    }
+    const auto level = static_cast<std::uint8_t>(BinarisationLevel(*threshold));
     if (level != guess) {
       const bool withinBand = level + kGuessBand >= guess && level <= guess + kGuessBand;
       for (std::uint32_t stored = 0; stored < rows.height; ++stored) {

@@ -1,7 +1,6 @@
 #include "locate/boundary_trace.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <new>
 
@@ -58,13 +57,30 @@ unsigned DarkNeighbours(const BitPlane& plane, std::int64_t x, std::int64_t y, c
          ((above >> 2) & 1u) << 7;
 }
 
-// The first dark direction in `mask`, testing directions from `from` clockwise; 0 when none.
-int FirstDarkDirection(unsigned mask, int from) {
-  if (mask == 0) return 0;
-  // Turned so that direction `from` is bit 0: the lowest set bit is the first dark one.
-  const unsigned turned = ((mask >> (from - 1)) | (mask << (9 - from))) & 0xFFu;
-  return (std::countr_zero(turned) + from - 1) % 8 + 1;
+// The first dark direction in a neighbour mask, testing directions from `from` clockwise; 0 when
+// none. Tabled for every start direction and mask, so a step costs one look-up here.
+struct FirstDarkTable {
+  std::uint8_t direction[9][256]{};
+};
+
+constexpr FirstDarkTable MakeFirstDarkTable() {
+  FirstDarkTable table;
+  for (int from = 1; from <= 8; ++from) {
+    for (unsigned mask = 0; mask < 256; ++mask) {
+      for (int tested = 0, d = from; tested < 8; ++tested, d = d % 8 + 1) {
+        if (mask & (1u << (d - 1))) {
+          table.direction[from][mask] = static_cast<std::uint8_t>(d);
+          break;
+        }
+      }
+    }
+  }
+  return table;
 }
+
+constexpr FirstDarkTable kFirstDark = MakeFirstDarkTable();
+
+int FirstDarkDirection(unsigned mask, int from) { return kFirstDark.direction[from][mask]; }
 
 }  // namespace
 
