@@ -67,6 +67,50 @@ __attribute__((target("ssse3"))) std::uint32_t ConvertBySsse3(const std::uint8_t
   return x;
 }
 
+// The same for sixteen pixels (48 bytes) in the two 128-bit lanes of a 256-bit register: pixels
+// 0..7 in the low lane, 8..15 in the high one, with the masks and weights of GreyOfEight.
+__attribute__((target("avx2"))) inline __m256i GreyOfSixteen(const std::uint8_t* colour) {
+  auto at = [](const std::uint8_t* p) { return reinterpret_cast<const __m128i*>(p); };
+  const __m256i first = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(colour))),
+                                                _mm_loadu_si128(at(colour + 24)), 1);
+  const __m256i second = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(colour + 8))),
+                                                 _mm_loadu_si128(at(colour + 32)), 1);
+  const __m256i blueGreenFirst = _mm256_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1,
+                                                  0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1);
+  const __m256i blueGreenSecond = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, 8, 10, 11, 13, 14,
+                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, 8, 10, 11, 13, 14);
+  const __m256i redFirst = _mm256_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1,
+                                            2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i redSecond = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1,
+                                             -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1);
+  const __m256i blueGreen =
+      _mm256_or_si256(_mm256_shuffle_epi8(first, blueGreenFirst), _mm256_shuffle_epi8(second, blueGreenSecond));
+  const __m256i red = _mm256_or_si256(_mm256_shuffle_epi8(first, redFirst), _mm256_shuffle_epi8(second, redSecond));
+  __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(blueGreen, _mm256_set1_epi16(static_cast<short>(59 << 8 | 11))),
+                                 _mm256_maddubs_epi16(red, _mm256_set1_epi16(30)));
+  sum = _mm256_add_epi16(sum, _mm256_set1_epi16(50));
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(static_cast<short>(41944))), 6);
+}
+
+__attribute__((target("avx2"))) std::uint32_t ConvertByAvx2(const std::uint8_t* colour, std::uint32_t count,
+                                                             std::uint8_t* grey) {
+  std::uint32_t x = 0;
+  for (; x + 32 <= count; x += 32) {
+    // Packing works lane by lane (0..7, 16..23 | 8..15, 24..31); the permute puts them in order.
+    const __m256i packed = _mm256_packus_epi16(GreyOfSixteen(colour + 3 * x), GreyOfSixteen(colour + 3 * x + 48));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grey + x), _mm256_permute4x64_epi64(packed, 0xD8));
+  }
+  return x;
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
 bool HasSsse3() {
   static const bool has = [] {
     __builtin_cpu_init();
@@ -86,20 +130,27 @@ void ConvertColourRowByTable(const std::uint8_t* colour, std::uint32_t count, st
   }
 }
 
-bool ColourRowsConvertedByVector() {
+void ConvertColourRowWith(ColourKernel kernel, const std::uint8_t* colour, std::uint32_t count, std::uint8_t* grey) {
+  std::uint32_t done = 0;
 #ifdef DM_COLOUR_VECTOR_KERNEL
-  return HasSsse3();
-#else
-  return false;
+  if (kernel == ColourKernel::kAvx2) done = ConvertByAvx2(colour, count, grey);
+  // The SSSE3 loop also takes the sixteen-pixel blocks the 32-pixel AVX2 loop leaves.
+  if (kernel != ColourKernel::kTables) done += ConvertBySsse3(colour + 3 * static_cast<std::size_t>(done), count - done, grey + done);
 #endif
+  ConvertColourRowByTable(colour + 3 * static_cast<std::size_t>(done), count - done, grey + done);
+}
+
+ColourKernel BestColourKernel() {
+#ifdef DM_COLOUR_VECTOR_KERNEL
+  if (HasAvx2()) return ColourKernel::kAvx2;
+  if (HasSsse3()) return ColourKernel::kSsse3;
+#endif
+  return ColourKernel::kTables;
 }
 
 void ConvertColourRow(const std::uint8_t* colour, std::uint32_t count, std::uint8_t* grey) {
-  std::uint32_t done = 0;
-#ifdef DM_COLOUR_VECTOR_KERNEL
-  if (HasSsse3()) done = ConvertBySsse3(colour, count, grey);
-#endif
-  ConvertColourRowByTable(colour + 3 * static_cast<std::size_t>(done), count - done, grey + done);
+  static const ColourKernel best = BestColourKernel();
+  ConvertColourRowWith(best, colour, count, grey);
 }
 
 }  // namespace dmreader

@@ -195,13 +195,15 @@ TEST(BinariseEquivalence, SplitHistogramGivesTheThresholdOfTheFullHistogram) {
 }
 
 TEST(BinariseEquivalence, ColourConversionsGiveTheExactGreyOfEveryColour) {
-  // Every one of the 2^24 colours, through the conversion the reader runs on this processor
-  // (vector where it can) and through the tables every other target runs. A row of 256 + 9 pixels
-  // puts the last colours in the tail that the vector loop leaves to the tables.
-  constexpr std::uint32_t kCount = 256 + 9;
+  // Every one of the 2^24 colours, through every way of converting this processor supports (the
+  // tables that every target has included). A row of 256 + 16 + 9 pixels leaves the AVX2 loop 16
+  // pixels for the SSSE3 loop and 9 for the tables.
+  std::vector<ColourKernel> kernels = {ColourKernel::kTables};
+  if (BestColourKernel() != ColourKernel::kTables) kernels.push_back(ColourKernel::kSsse3);
+  if (BestColourKernel() == ColourKernel::kAvx2) kernels.push_back(ColourKernel::kAvx2);
+  constexpr std::uint32_t kCount = 256 + 16 + 9;
   std::vector<std::uint8_t> row(3 * kCount);
   std::vector<std::uint8_t> grey(kCount);
-  std::vector<std::uint8_t> byTable(kCount);
   for (std::uint32_t red = 0; red < 256; ++red) {
     for (std::uint32_t blue = 0; blue < 256; ++blue) {
       for (std::uint32_t x = 0; x < kCount; ++x) {
@@ -210,12 +212,13 @@ TEST(BinariseEquivalence, ColourConversionsGiveTheExactGreyOfEveryColour) {
         row[3 * x + 1] = static_cast<std::uint8_t>(green);
         row[3 * x + 2] = static_cast<std::uint8_t>(red);
       }
-      ConvertColourRow(row.data(), kCount, grey.data());
-      ConvertColourRowByTable(row.data(), kCount, byTable.data());
-      for (std::uint32_t x = 0; x < kCount; ++x) {
-        const std::uint32_t expected = (30u * row[3 * x + 2] + 59u * row[3 * x + 1] + 11u * row[3 * x] + 50) / 100;
-        ASSERT_EQ(grey[x], expected) << red << "," << +row[3 * x + 1] << "," << +row[3 * x];
-        ASSERT_EQ(byTable[x], expected) << red << "," << +row[3 * x + 1] << "," << +row[3 * x];
+      for (ColourKernel kernel : kernels) {
+        ConvertColourRowWith(kernel, row.data(), kCount, grey.data());
+        for (std::uint32_t x = 0; x < kCount; ++x) {
+          const std::uint32_t expected = (30u * row[3 * x + 2] + 59u * row[3 * x + 1] + 11u * row[3 * x] + 50) / 100;
+          ASSERT_EQ(grey[x], expected) << "kernel " << static_cast<int>(kernel) << ": " << red << "," << +row[3 * x + 1]
+                                       << "," << +row[3 * x];
+        }
       }
     }
   }
