@@ -7,6 +7,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image/image_allocation.h"
 #include "image/split_histogram.h"
 #include "image/sc_image.h"
@@ -19,12 +23,43 @@ struct FreeBlock {
 };
 using OwnedBlock = std::unique_ptr<std::uint8_t, FreeBlock>;
 
+// Each byte with its bit order turned round.
+struct TurnedBits {
+  std::uint8_t bits[256]{};
+};
+
+constexpr TurnedBits MakeTurnedBits() {
+  TurnedBits table;
+  for (unsigned value = 0; value < 256; ++value) {
+    unsigned turned = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) turned |= ((value >> bit) & 1u) << (7 - bit);
+    table.bits[value] = static_cast<std::uint8_t>(turned);
+  }
+  return table;
+}
+
+constexpr TurnedBits kBitsTurned = MakeTurnedBits();
+
 // Written branch-free over whole bytes so the compiler turns it into vector compares.
 void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t level, bool darkIsSet,
                      std::uint8_t* out) {
   const std::uint8_t flip = darkIsSet ? 0x00 : 0xFF;
   const std::uint32_t wholeBytes = width / 8;
-  for (std::uint32_t byte = 0; byte < wholeBytes; ++byte) {
+  std::uint32_t byte = 0;
+#if defined(__SSE2__)
+  if (level != 0) {
+    // grey < level as grey == min(grey, level - 1), sixteen pixels at a time; the compare mask
+    // has the leftmost pixel in its lowest bit, so each byte of it is turned round by a table.
+    const __m128i highestDark = _mm_set1_epi8(static_cast<char>(level - 1));
+    for (; byte + 2 <= wholeBytes; byte += 2) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + 8 * byte));
+      const auto dark = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(sixteen, highestDark), sixteen)));
+      out[byte] = static_cast<std::uint8_t>(kBitsTurned.bits[dark & 0xFF] ^ flip);
+      out[byte + 1] = static_cast<std::uint8_t>(kBitsTurned.bits[dark >> 8] ^ flip);
+    }
+  }
+#endif
+  for (; byte < wholeBytes; ++byte) {
     const std::uint8_t* eight = grey + 8 * byte;
     unsigned bits = 0;
     for (unsigned bit = 0; bit < 8; ++bit) bits = (bits << 1) | static_cast<unsigned>(eight[bit] < level);

@@ -38,7 +38,7 @@ std::optional<std::uint32_t> IterateMeans(SumsAt sumsAt) {
 
 // What the iterated-means threshold needs of a page's grey levels, counted cheaply. A page is
 // mostly paper, whose levels spread over a few dozen values around the paper level, and the
-// threshold lies far below them. Sixteen pixels that all lie in a window of 32 levels around the
+// threshold lies far below them. Sixteen pixels that all lie in a window of 64 levels around the
 // paper level are counted only as a pixel count and a level sum (with the processor's 16-byte
 // vector instructions, where it has them; pixel by pixel otherwise); other pixels, and blocks of
 // sixteen that mix both, are counted level by level in four counter sets in turn, so that four
@@ -56,7 +56,7 @@ class SplitHistogram {
   std::optional<std::uint32_t> Threshold() const;
 
  private:
-  static constexpr unsigned kWindow = 32;
+  static constexpr unsigned kWindow = 64;
 
   void AddSixteen(const std::uint8_t* grey);
 
