@@ -14,8 +14,14 @@ double Value(const std::vector<std::uint32_t>& profile, int k) {
   return static_cast<double>(profile[static_cast<std::size_t>(k)]);
 }
 
-// Squared Euclidean distance from (px, py) to the segment (ax, ay)-(bx, by): to the foot of the
-// perpendicular when it falls on the segment, otherwise to the nearer end.
+}  // namespace
+
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+// x87 arithmetic keeps intermediates in 80 bits while they stay in registers, so an inlined copy
+// could round differently from another; one out-of-line copy that rounds its result to double
+// gives every caller the same distances.
+__attribute__((noinline))
+#endif
 double SquaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax;
   const double dy = by - ay;
@@ -25,10 +31,13 @@ double SquaredDistanceToSegment(double px, double py, double ax, double ay, doub
   if (t > 1) t = 1;
   const double ex = px - (ax + t * dx);
   const double ey = py - (ay + t * dy);
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+  const volatile double rounded = ex * ex + ey * ey;
+  return rounded;
+#else
   return ex * ex + ey * ey;
+#endif
 }
-
-}  // namespace
 
 std::vector<int> SplitIntoStraightPieces(const std::vector<std::uint32_t>& profile) {
   const int n = static_cast<int>(profile.size()) - 1;

@@ -43,14 +43,7 @@ std::vector<int> SweptPieces(const std::vector<std::uint32_t>& profile) {
       int farthest = -1;
       double farthestDistance = -1.0;
       for (int k = a + 1; k < b; ++k) {
-        const double dx = b - a;
-        const double dy = value(b) - value(a);
-        const double lengthSquared = dx * dx + dy * dy;
-        double t = lengthSquared > 0 ? ((k - a) * dx + (value(k) - value(a)) * dy) / lengthSquared : 0.0;
-        t = t < 0 ? 0 : t > 1 ? 1 : t;
-        const double ex = k - (a + t * dx);
-        const double ey = value(k) - (value(a) + t * dy);
-        const double distance = ex * ex + ey * ey;
+        const double distance = SquaredDistanceToSegment(k, value(k), a, value(a), b, value(b));
         if (distance > farthestDistance) {
           farthestDistance = distance;
           farthest = k;
