@@ -2,6 +2,12 @@
 // and 1-bit DIBs: the reader's ScanBar side by side with zxing-cpp restricted to DataMatrix (a
 // benchmark-only peer). Each benchmark reports its read rate; the scan benchmarks also report the
 // peak heap one ScanBar takes beyond the DIB, next to the size of its working images.
+//
+// Form/...: scanned colour forms (plain, with tables, busy) at 200 and 300 dpi, each handed over
+// as a 24-bit, an 8-bit and a 1-bit DIB of one picture (the 1-bit one cut at the reader's own
+// level, so all three search the same working image), with a symbol at one of three places or
+// none; beside them one plain 256-bin histogram pass over the 8-bit pixels. form_ratios.py turns
+// the medians into the ratios of colour to grey, grey to histogram and busy to plain search.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -9,9 +15,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "image/binarise.h"
 #include "lumobar_dmreader.h"
 #include "support/dib_builder.h"
 #include "support/page_generator.h"
@@ -180,6 +189,128 @@ BENCHMARK(BM_ZxingDataMatrix)
     ->ReportAggregatesOnly(true);
 #endif
 
+// Where a form's symbol is printed, as fractions of the page, and how far it is turned.
+struct SymbolPlace {
+  const char* name;
+  double x, y, degrees;
+};
+constexpr SymbolPlace kPlaces[] = {
+    {"none", 0, 0, 0},
+    {"top_right", 0.86, 0.085, 0},
+    {"mid_table", 0.5, 0.42, 2},
+    {"foot_left", 0.2, 0.86, -4},
+};
+constexpr dmreader::test::FormKind kKinds[] = {dmreader::test::FormKind::kPlain, dmreader::test::FormKind::kTables,
+                                               dmreader::test::FormKind::kBusy};
+
+// One scanned form as the three DIBs of its picture.
+struct FormScan {
+  std::vector<std::uint8_t> colour;
+  std::vector<std::uint8_t> grey;
+  std::vector<std::uint8_t> bilevel;
+  bool hasSymbol = false;
+};
+
+// Pages are large, so only the last one made is kept; the benchmarks are registered page by page.
+const FormScan& FormScanFor(dmreader::test::FormKind kind, std::uint32_t dpi, const SymbolPlace& place) {
+  static std::string key;
+  static std::unique_ptr<FormScan> scan;
+  const std::string wanted = std::string(dmreader::test::FormKindName(kind)) + std::to_string(dpi) + place.name;
+  if (scan && key == wanted) return *scan;
+  scan.reset();
+  dmreader::test::Picture inks = dmreader::test::MakeFormInks(kind, dpi, 2026);
+  const bool hasSymbol = place.x > 0;
+  if (hasSymbol) {
+    const auto grid = dmreader::test::GenerateWithZint(kFormNumber, 16, 16);
+    if (!grid) std::abort();
+    // Half-millimetre modules.
+    dmreader::test::DrawSymbol(inks, *grid, 6.0 * dpi / 300.0, place.degrees, place.x * inks.width(),
+                              place.y * inks.height(), dmreader::test::kPrintInk);
+  }
+  const dmreader::test::ColourPicture colour = dmreader::test::ColourForm(inks, kind, 7);
+  const Picture grey = colour.Grey();
+  dmreader::test::DibOptions options;
+  options.pelsPerMeter = static_cast<std::int32_t>(dpi * 100 / 2.54 + 0.5);
+  // The 1-bit scan is cut where the reader cuts the grey one.
+  dmreader::GreyHistogram histogram{};
+  for (std::uint32_t y = 0; y < grey.height(); ++y) {
+    for (std::uint32_t x = 0; x < grey.width(); ++x) ++histogram[grey.At(x, y)];
+  }
+  options.darkBelow = static_cast<std::uint8_t>(dmreader::BinarisationLevel(dmreader::IteratedMeansThreshold(histogram)));
+  scan = std::make_unique<FormScan>();
+  scan->colour = dmreader::test::BuildRgbDib(
+      colour.width, colour.height, [&colour](std::uint32_t x, std::uint32_t y) { return colour.At(x, y); }, options);
+  scan->grey = BuildDib(grey, DibFormat::kGrey8, options);
+  scan->bilevel = BuildDib(grey, DibFormat::kOneBitEntry0White, options);
+  scan->hasSymbol = hasSymbol;
+  key = wanted;
+  return *scan;
+}
+
+void ScanForm(benchmark::State& state, dmreader::test::FormKind kind, std::uint32_t dpi, SymbolPlace place,
+              int bits) {
+  const FormScan& scan = FormScanFor(kind, dpi, place);
+  const std::vector<std::uint8_t>& dib = bits == 24 ? scan.colour : bits == 8 ? scan.grey : scan.bilevel;
+  BarScanner* scanner = LUMOBARDMREADER_NewBarScanner();
+  LUMOBARDMREADER_SetDibSource(scanner, dib.data());
+  long long reads = 0;
+  for (auto _ : state) {
+    LUMOBARDMREADER_ScanBar(scanner);
+    const BarcodeResult* result = LUMOBARDMREADER_GetBarcode(scanner, 0);
+    if (scan.hasSymbol ? (LUMOBARDMREADER_GetBarcodeCount(scanner) == 1 && result != nullptr &&
+                          kFormNumber == LUMOBARDMREADER_GetBarcodeValue(result))
+                       : LUMOBARDMREADER_GetBarcodeCount(scanner) == 0) {
+      ++reads;
+    }
+  }
+  LUMOBARDMREADER_FreeBarScanner(scanner);
+  state.counters["read_rate"] = static_cast<double>(reads) / static_cast<double>(state.iterations());
+}
+
+// The yardstick: one pass of the plainest 256-bin histogram over the 8-bit page's pixels.
+void PlainHistogram(benchmark::State& state, dmreader::test::FormKind kind, std::uint32_t dpi) {
+  const FormScan& scan = FormScanFor(kind, dpi, kPlaces[0]);
+  const std::uint8_t* dib = scan.grey.data();
+  const std::uint32_t width = dmreader::test::ReadLe32(dib + 4);
+  const std::uint32_t height = dmreader::test::ReadLe32(dib + 8);
+  const std::uint32_t stride = dmreader::test::PackedStride(width, 8);
+  const std::uint8_t* pixels = dib + 40 + 1024;
+  for (auto _ : state) {
+    std::uint32_t histogram[256] = {};
+    for (std::uint32_t row = 0; row < height; ++row) {
+      const std::uint8_t* p = pixels + static_cast<std::size_t>(row) * stride;
+      for (std::uint32_t x = 0; x < width; ++x) ++histogram[p[x]];
+    }
+    benchmark::DoNotOptimize(histogram);
+  }
+}
+
+void RegisterFormBenchmarks() {
+  for (std::uint32_t dpi : {200u, 300u}) {
+    for (const dmreader::test::FormKind kind : kKinds) {
+      const std::string page = std::string("Form/") + dmreader::test::FormKindName(kind) + "/" + std::to_string(dpi) + "dpi";
+      // Registered in the order the pages are made, so each page is built once.
+      for (const SymbolPlace& place : kPlaces) {
+        if (&place == &kPlaces[0]) {
+          benchmark::RegisterBenchmark((page + "/histogram").c_str(), PlainHistogram, kind, dpi)
+              ->Unit(benchmark::kMillisecond)
+              ->MinTime(0.2)
+              ->Repetitions(5)
+              ->ReportAggregatesOnly(true);
+        }
+        for (int bits : {1, 8, 24}) {
+          benchmark::RegisterBenchmark((page + "/" + place.name + "/" + std::to_string(bits) + "bit").c_str(), ScanForm,
+                                       kind, dpi, place, bits)
+              ->Unit(benchmark::kMillisecond)
+              ->MinTime(0.2)
+              ->Repetitions(5)
+              ->ReportAggregatesOnly(true);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScanBar)
@@ -190,4 +321,11 @@ BENCHMARK(BM_ScanBar)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RegisterFormBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -24,19 +24,19 @@ bool IsInsideImage(const ScImage& image, Point p) {
   return p.x >= 0.0 && p.x < width && p.y >= 0.0 && p.y < height;
 }
 
-// Counts the matching points of one border edge of `count` points from `from` to `to` inclusive.
-// A solid edge matches where it is dark; a timing edge alternates, dark at `from`. A point off the
-// image never matches.
-int CountEdgeMatches(const ScImage& image, Point from, Point to, int count, bool timing) {
-  int matches = 0;
+// Walks the `count` points of one border edge from `from` to `to` inclusive and takes each point
+// that does not match from `missesLeft`. A solid edge matches where it is dark; a timing edge
+// alternates, dark at `from`. A point off the image never matches. False as soon as more points
+// missed than were left: the border can then no longer pass, whatever the other points hold.
+bool EdgeMissesWithin(const ScImage& image, Point from, Point to, int count, bool timing, int& missesLeft) {
   const Point step = (to - from) / static_cast<double>(count - 1);
   for (int e = 0; e < count; ++e) {
     const Point p = from + static_cast<double>(e) * step;
-    if (!IsInsideImage(image, p)) continue;
     const bool wantDark = !timing || e % 2 == 0;
-    if (SampleIsDark(image, p) == wantDark) ++matches;
+    if (IsInsideImage(image, p) && SampleIsDark(image, p) == wantDark) continue;
+    if (--missesLeft < 0) return false;
   }
-  return matches;
+  return true;
 }
 
 Point Bilinear(const Quadrilateral& q, double u, double v) {
@@ -85,12 +85,17 @@ Quadrilateral RegionCorners(const Quadrilateral& outline, int gridRows, int grid
 Status BorderCheck(const Quadrilateral& region, int rows, int columns, const ScImage& image) {
   if (rows < 2 || columns < 2) return kAttemptFailed;
   const auto q = InsetCorners(region, columns, rows);
-  const int matches = CountEdgeMatches(image, q[0], q[1], columns, true) +   // top: timing
-                      CountEdgeMatches(image, q[3], q[2], columns, false) +  // bottom: finder
-                      CountEdgeMatches(image, q[2], q[1], rows, true) +      // right: timing
-                      CountEdgeMatches(image, q[3], q[0], rows, false);      // left: finder
+  // The border passes when more than 85 % of its points match, that is when fewer than
+  // points - required of them miss.
+  const int points = 2 * (rows + columns);
   const int required = static_cast<int>(0.85 * 2 * (rows + columns) + 0.5);
-  return matches > required ? kOk : kAttemptFailed;
+  int missesLeft = points - required - 1;
+  if (missesLeft < 0) return kAttemptFailed;
+  const bool within = EdgeMissesWithin(image, q[0], q[1], columns, true, missesLeft) &&   // top: timing
+                      EdgeMissesWithin(image, q[3], q[2], columns, false, missesLeft) &&  // bottom: finder
+                      EdgeMissesWithin(image, q[2], q[1], rows, true, missesLeft) &&      // right: timing
+                      EdgeMissesWithin(image, q[3], q[0], rows, false, missesLeft);       // left: finder
+  return within ? kOk : kAttemptFailed;
 }
 
 Status SampleRegion(const Quadrilateral& region, int rows, int columns, const ScImage& image,

@@ -50,6 +50,12 @@ Status SizeAttempt::SizeDecoder(DecodeContext& context, const ScImage& image) co
   }
 }
 
+double ShortestFinderEdge() {
+  int fewestModules = SymbolSizes()[0].rows;
+  for (const SymbolSize& size : SymbolSizes()) fewestModules = std::min({fewestModules, size.rows, size.columns});
+  return kMinimumPixelsPerModule * fewestModules;
+}
+
 const std::array<SizeAttempt, kSymbolSizeCount>& SizeAttempts() {
   static const std::array<SizeAttempt, kSymbolSizeCount> attempts = BuildAttempts();
   return attempts;

@@ -25,6 +25,10 @@ struct SizeAttempt {
   Status SizeDecoder(DecodeContext& context, const ScImage& image) const;
 };
 
+// No size's check passes a located symbol either of whose edges is shorter than this: every size
+// needs two pixels per module along both finder edges, and the fewest modules along an edge are 8.
+double ShortestFinderEdge();
+
 // The 30 sizes in the order they are tried: squares from largest to smallest, then rectangles
 // from smallest to largest.
 const std::array<SizeAttempt, kSymbolSizeCount>& SizeAttempts();

@@ -1,12 +1,18 @@
 #include "image/binarise.h"
 
-#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/image_allocation.h"
+#include "image/split_histogram.h"
 #include "image/sc_image.h"
 
 namespace dmreader {
@@ -17,70 +23,43 @@ struct FreeBlock {
 };
 using OwnedBlock = std::unique_ptr<std::uint8_t, FreeBlock>;
 
-// A page is mostly paper of nearly one level, so consecutive pixels hit the same counter and each
-// increment would wait for the previous one's store. Eight pixels of one level (blank paper) are
-// counted in a register until the level changes; mixed ones go to four counter sets, one per byte
-// lane of a 32-bit word, so four increments are in flight. The sets are summed once at the end.
-class SplitHistogram {
- public:
-  void Add(const std::uint8_t* grey, std::uint32_t count) {
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-    // Locals, not the members: the counters are of the same type, so the compiler would have to
-    // reload members after every increment.
-    std::uint32_t uniformLevel = uniformLevel_;
-    std::uint32_t uniformCount = uniformCount_;
-    std::uint32_t x = 0;
-    for (; x + 8 <= count; x += 8) {
-      std::uint64_t eight = 0;
-      std::memcpy(&eight, grey + x, 8);
-      const auto first = static_cast<std::uint32_t>(eight & 0xFF);
-      if (eight == first * kEveryByte) {
-        if (first != uniformLevel) {
-          lanes_[0][uniformLevel] += uniformCount;
-          uniformLevel = first;
-          uniformCount = 0;
-        }
-        uniformCount += 8;
-        continue;
-      }
-      // Byte order does not matter here: every byte is counted once, whichever lane takes it.
-      const auto low = static_cast<std::uint32_t>(eight);
-      const auto high = static_cast<std::uint32_t>(eight >> 32);
-      ++lanes_[0][low & 0xFF];
-      ++lanes_[1][(low >> 8) & 0xFF];
-      ++lanes_[2][(low >> 16) & 0xFF];
-      ++lanes_[3][low >> 24];
-      ++lanes_[0][high & 0xFF];
-      ++lanes_[1][(high >> 8) & 0xFF];
-      ++lanes_[2][(high >> 16) & 0xFF];
-      ++lanes_[3][high >> 24];
-    }
-    for (; x < count; ++x) ++lanes_[0][grey[x]];
-    uniformLevel_ = uniformLevel;
-    uniformCount_ = uniformCount;
-  }
-
-  GreyHistogram Sum() const {
-    GreyHistogram histogram{};
-    for (const GreyHistogram& lane : lanes_) {
-      for (std::size_t level = 0; level < histogram.size(); ++level) histogram[level] += lane[level];
-    }
-    histogram[uniformLevel_] += uniformCount_;
-    return histogram;
-  }
-
- private:
-  GreyHistogram lanes_[4]{};
-  std::uint32_t uniformLevel_ = 255;
-  std::uint32_t uniformCount_ = 0;
+// Each byte with its bit order turned round.
+struct TurnedBits {
+  std::uint8_t bits[256]{};
 };
+
+constexpr TurnedBits MakeTurnedBits() {
+  TurnedBits table;
+  for (unsigned value = 0; value < 256; ++value) {
+    unsigned turned = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) turned |= ((value >> bit) & 1u) << (7 - bit);
+    table.bits[value] = static_cast<std::uint8_t>(turned);
+  }
+  return table;
+}
+
+constexpr TurnedBits kBitsTurned = MakeTurnedBits();
 
 // Written branch-free over whole bytes so the compiler turns it into vector compares.
 void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t level, bool darkIsSet,
                      std::uint8_t* out) {
   const std::uint8_t flip = darkIsSet ? 0x00 : 0xFF;
   const std::uint32_t wholeBytes = width / 8;
-  for (std::uint32_t byte = 0; byte < wholeBytes; ++byte) {
+  std::uint32_t byte = 0;
+#if defined(__SSE2__)
+  if (level != 0) {
+    // grey < level as grey == min(grey, level - 1), sixteen pixels at a time; the compare mask
+    // has the leftmost pixel in its lowest bit, so each byte of it is turned round by a table.
+    const __m128i highestDark = _mm_set1_epi8(static_cast<char>(level - 1));
+    for (; byte + 2 <= wholeBytes; byte += 2) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + 8 * byte));
+      const auto dark = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(sixteen, highestDark), sixteen)));
+      out[byte] = static_cast<std::uint8_t>(kBitsTurned.bits[dark & 0xFF] ^ flip);
+      out[byte + 1] = static_cast<std::uint8_t>(kBitsTurned.bits[dark >> 8] ^ flip);
+    }
+  }
+#endif
+  for (; byte < wholeBytes; ++byte) {
     const std::uint8_t* eight = grey + 8 * byte;
     unsigned bits = 0;
     for (unsigned bit = 0; bit < 8; ++bit) bits = (bits << 1) | static_cast<unsigned>(eight[bit] < level);
@@ -98,49 +77,92 @@ void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t
   }
 }
 
+// Rows of the sample that predicts the level.
+constexpr std::uint32_t kSampleRowStep = 16;
+// A row none of whose levels lies within this many levels below or above the predicted level
+// binarises alike at every level up to this far from it. The sample misses the page's level by a
+// level or two at most on real pages; a narrow band leaves few rows to write again.
+constexpr std::uint32_t kGuessBand = 2;
+
+// Whether some level lies in guess - band .. guess + band - 1. Counted in byte arithmetic, which
+// wraps below zero and so can only widen the band; written as a plain loop so that it vectorises.
+bool HasLevelNear(const std::uint8_t* grey, std::uint32_t width, std::uint8_t guess) {
+  const auto low = static_cast<std::uint8_t>(guess - kGuessBand);
+  std::uint8_t near = 0;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(grey[x] - low) < 2 * kGuessBand ? 1 : 0));
+  }
+  return near != 0;
+}
+
 }  // namespace
 
 std::uint32_t IteratedMeansThreshold(const GreyHistogram& histogram) {
-  std::bitset<256> seen;
-  std::uint32_t threshold = 128;
-  for (;;) {
-    seen.set(threshold);
-    std::uint64_t lowCount = 0;
-    std::uint64_t lowSum = 0;
-    std::uint64_t highCount = 0;
-    std::uint64_t highSum = 0;
+  return *IterateMeans([&histogram](std::uint32_t threshold) -> std::optional<ClassSums> {
+    ClassSums sums;
     for (std::uint32_t level = 0; level < 256; ++level) {
       if (level <= threshold) {
-        lowCount += histogram[level];
-        lowSum += static_cast<std::uint64_t>(level) * histogram[level];
+        sums.lowCount += histogram[level];
+        sums.lowSum += static_cast<std::uint64_t>(level) * histogram[level];
       } else {
-        highCount += histogram[level];
-        highSum += static_cast<std::uint64_t>(level) * histogram[level];
+        sums.highCount += histogram[level];
+        sums.highSum += static_cast<std::uint64_t>(level) * histogram[level];
       }
     }
-    const std::uint64_t next = lowSum / (2 * (lowCount == 0 ? 1 : lowCount)) +
-                               highSum / (2 * (highCount == 0 ? 1 : highCount));
-    const auto nextThreshold = static_cast<std::uint32_t>(next);  // at most 127 + 127
-    if (nextThreshold == threshold || seen.test(nextThreshold)) return nextThreshold;
-    threshold = nextThreshold;
-  }
+    return sums;
+  });
 }
 
 Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
   try {
     GreyRowReader reader(rows);
-    // Two passes over the rows: the level depends on the whole page's histogram.
-    SplitHistogram histogram;
-    for (std::uint32_t stored = 0; stored < rows.height; ++stored) histogram.Add(reader.Row(stored), rows.width);
-    const auto level = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram.Sum())));
+    // The level depends on the whole page's histogram, but a page's level rarely moves far from
+    // that of a sample of its rows. So every row is counted and written at the sampled level in
+    // one pass, while it is at hand, and the rows are noted that hold a level near the sampled
+    // one. When the page's level differs, only those rows can differ, and only they are written
+    // again; when it differs by more than the band, every row is.
+    GreyHistogram sample{};
+    for (std::uint32_t stored = 0; stored < rows.height; stored += kSampleRowStep) {
+      const std::uint8_t* grey = reader.Row(stored);
+      for (std::uint32_t x = 0; x < rows.width; ++x) ++sample[grey[x]];
+    }
+    const auto guess = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(sample)));
+    std::uint32_t paper = 0;
+    for (std::uint32_t level = 1; level < 256; ++level) {
+      if (sample[level] > sample[paper]) paper = level;
+    }
 
     image.width = rows.width;
     image.height = rows.height;
     image.bitDepth = 1;
     if (const Status status = AllocateImage(image); status != kOk) return status;
     const bool darkIsSet = image.polarity == SC_POLARITY_ENTRY0_WHITE;
+    SplitHistogram histogram(static_cast<std::uint8_t>(paper));
+    std::vector<bool> nearGuess(rows.height);
     for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
-      WriteBilevelRow(reader.Row(stored), rows.width, level, darkIsSet, StoredRow(image, stored));
+      const std::uint8_t* grey = reader.Row(stored);
+      histogram.Add(grey, rows.width);
+      WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));
+      nearGuess[stored] = HasLevelNear(grey, rows.width, guess);
+    }
+    std::optional<std::uint32_t> threshold = histogram.Threshold();
+    if (!threshold) {
+      // The iteration reached the paper's levels (a page with hardly any contrast): count them
+      // one by one.
+      GreyHistogram exact{};
+      for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
+        const std::uint8_t* grey = reader.Row(stored);
+        for (std::uint32_t x = 0; x < rows.width; ++x) ++exact[grey[x]];
+      }
+      threshold = IteratedMeansThreshold(exact);
+    }
+    const auto level = static_cast<std::uint8_t>(BinarisationLevel(*threshold));
+    if (level != guess) {
+      const bool withinBand = level + kGuessBand >= guess && level <= guess + kGuessBand;
+      for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
+        if (withinBand && !nearGuess[stored]) continue;
+        WriteBilevelRow(reader.Row(stored), rows.width, level, darkIsSet, StoredRow(image, stored));
+      }
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "image/grey_rows.h"
+#include "image/split_histogram.h"
 #include "image/status.h"
 #include "lumobar_dmreader.h"
 
 namespace dmreader {
-
-using GreyHistogram = std::array<std::uint32_t, 256>;
 
 // Grey level of a 24-bit pixel: 0.30 R + 0.59 G + 0.11 B, rounded half up. Computed in exact
 // integer arithmetic so every target (x87 included) gives the same level.

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
+
+#include "image/colour_to_grey.h"
 
 namespace dmreader {
 
@@ -21,10 +22,10 @@ struct StoredPixelRows {
   const std::uint8_t* Row(std::uint32_t stored) const { return bottom + static_cast<std::ptrdiff_t>(stored) * step; }
 };
 
-// Hands out each stored row as width grey levels, as often as asked. 8-bit rows that hold all
-// their pixels are handed out in place and short ones padded in a reused row buffer. Colour rows
-// are converted once into a grey page: the conversion costs several times a pass over the grey
-// levels, so reading the page twice must not convert it twice.
+// Hands out each stored row as width grey levels, as often as asked and in any order. 8-bit rows
+// that hold all their pixels are handed out in place, short ones padded in a reused row buffer;
+// colour rows are converted into a reused row buffer on every call, so a page is never held grey.
+// A row handed out stays valid until the next call.
 class GreyRowReader {
  public:
   // Throws std::bad_alloc when the buffers cannot be had.
@@ -36,12 +37,8 @@ class GreyRowReader {
   const std::uint8_t* SourceRow(std::uint32_t stored);
 
   const StoredPixelRows& rows_;
-  std::vector<std::uint8_t> padded_;           // a short source row, 0xFF past its end
-  std::unique_ptr<std::uint8_t[]> greyPage_;  // converted colour rows, bottom row first
-  std::uint32_t convertedRows_ = 0;
+  std::vector<std::uint8_t> padded_;   // a short source row, 0xFF past its end
+  std::vector<std::uint8_t> greyRow_;  // a converted colour row
 };
-
-// The grey levels of `count` 24-bit pixels (blue, green, red bytes), exactly as GreyOf gives them.
-void ConvertColourRow(const std::uint8_t* colour, std::uint32_t count, std::uint8_t* grey);
 
 }  // namespace dmreader

@@ -11,17 +11,76 @@ namespace {
 constexpr int kDx[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kDy[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 
-int NextDirection(int direction) { return direction % 8 + 1; }
-
-// The first dark neighbour of (x, y), testing directions from `from` clockwise; 0 when none.
-int FirstDarkNeighbour(const BitPlane& plane, std::int64_t x, std::int64_t y, int from) {
-  int direction = from;
-  for (int tested = 0; tested < 8; ++tested) {
-    if (plane.IsDark(x + kDx[direction], y + kDy[direction])) return direction;
-    direction = NextDirection(direction);
+// kDx and kDy plus one, direction d in bits 4d .. 4d + 3: a step is a shift of a constant and
+// waits on no table load.
+constexpr std::uint64_t kPackedDx = 0x000122211;
+constexpr std::uint64_t kPackedDy = 0x012221001;
+constexpr std::int64_t StepX(int direction) { return static_cast<std::int64_t>((kPackedDx >> (4 * direction)) & 0xF) - 1; }
+constexpr std::int64_t StepY(int direction) { return static_cast<std::int64_t>((kPackedDy >> (4 * direction)) & 0xF) - 1; }
+constexpr bool PackedStepsMatchTables() {
+  for (int direction = 0; direction <= 8; ++direction) {
+    if (StepX(direction) != kDx[direction] || StepY(direction) != kDy[direction]) return false;
   }
-  return 0;
+  return true;
 }
+static_assert(PackedStepsMatchTables());
+
+// Bit d - 1 set when the neighbour of (x, y) in direction d is dark; `row` is picture row y.
+unsigned DarkNeighbours(const BitPlane& plane, std::int64_t x, std::int64_t y, const std::uint8_t* row) {
+  if (static_cast<std::uint64_t>(x - 1) >= std::uint64_t{plane.width} - 2 ||
+      static_cast<std::uint64_t>(y - 1) >= std::uint64_t{plane.height} - 2) {
+    // At the picture's edge (or in a picture too small to have an inside): pixel by pixel,
+    // outside pixels light.
+    unsigned mask = 0;
+    for (int direction = 1; direction <= 8; ++direction) {
+      if (plane.IsDark(x + kDx[direction], y + kDy[direction])) mask |= 1u << (direction - 1);
+    }
+    return mask;
+  }
+  // Inside: the three pixels x - 1 .. x + 1 of each row, read from the one or two bytes that hold
+  // them; bit 2 is the left pixel, bit 0 the right one. Rows are stored bottom-up, so the row
+  // above lies one stride further on.
+  const auto left = static_cast<std::uint32_t>(x - 1);
+  const std::uint32_t firstByte = left / 8;
+  const std::uint32_t lastByte = (left + 2) / 8;
+  const unsigned flip = plane.darkMask != 0 ? 0xFFFFu : 0u;
+  const unsigned shift = 13 - left % 8;
+  auto three = [&](const std::uint8_t* bytes) {
+    const unsigned pair = (static_cast<unsigned>(bytes[firstByte]) << 8 | bytes[lastByte]) ^ flip;
+    return (pair >> shift) & 7u;
+  };
+  const unsigned above = three(row + plane.stride);
+  const unsigned level = three(row);
+  const unsigned below = three(row - plane.stride);
+  return ((above >> 1) & 1u) | (above & 1u) << 1 | (level & 1u) << 2 | (below & 1u) << 3 |
+         ((below >> 1) & 1u) << 4 | ((below >> 2) & 1u) << 5 | ((level >> 2) & 1u) << 6 |
+         ((above >> 2) & 1u) << 7;
+}
+
+// The first dark direction in a neighbour mask, testing directions from `from` clockwise; 0 when
+// none. Tabled for every start direction and mask, so a step costs one look-up here.
+struct FirstDarkTable {
+  std::uint8_t direction[9][256]{};
+};
+
+constexpr FirstDarkTable MakeFirstDarkTable() {
+  FirstDarkTable table;
+  for (int from = 1; from <= 8; ++from) {
+    for (unsigned mask = 0; mask < 256; ++mask) {
+      for (int tested = 0, d = from; tested < 8; ++tested, d = d % 8 + 1) {
+        if (mask & (1u << (d - 1))) {
+          table.direction[from][mask] = static_cast<std::uint8_t>(d);
+          break;
+        }
+      }
+    }
+  }
+  return table;
+}
+
+constexpr FirstDarkTable kFirstDark = MakeFirstDarkTable();
+
+int FirstDarkDirection(unsigned mask, int from) { return kFirstDark.direction[from][mask]; }
 
 }  // namespace
 
@@ -47,18 +106,24 @@ std::size_t TraceBoundary(Candidate& candidate, const BitPlane& plane, std::size
   const std::int64_t startY = candidate.startRow;
   std::int64_t x = startX;
   std::int64_t y = startY;
+  // Picture row y, moved along with y. Only dereferenced while y lies inside the picture.
+  const std::uint8_t* row = plane.storedRows + (static_cast<std::int64_t>(plane.height) - 1 - y) *
+                                                   static_cast<std::int64_t>(plane.stride);
+  const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
   record(x, y);
-  const int firstCode = FirstDarkNeighbour(plane, x, y, 1);
+  const int firstCode = FirstDarkDirection(DarkNeighbours(plane, x, y, row), 1);
   if (firstCode == 0) return 0;
 
   std::size_t steps = 0;
   int direction = firstCode;
   while (steps < maximumSteps) {
-    x += kDx[direction];
-    y += kDy[direction];
+    const std::int64_t dy = StepY(direction);
+    x += StepX(direction);
+    y += dy;
+    row -= dy * stride;
     ++steps;
     // Resume just clockwise of the pixel we came from.
-    const int next = FirstDarkNeighbour(plane, x, y, (direction + 4) % 8 + 1);
+    const int next = FirstDarkDirection(DarkNeighbours(plane, x, y, row), (direction + 4) % 8 + 1);
     if (x == startX && y == startY && next == firstCode) break;
     record(x, y);
     direction = next;

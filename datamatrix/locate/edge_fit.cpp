@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace dmreader {
 namespace {
@@ -13,8 +14,14 @@ double Value(const std::vector<std::uint32_t>& profile, int k) {
   return static_cast<double>(profile[static_cast<std::size_t>(k)]);
 }
 
-// Squared Euclidean distance from (px, py) to the segment (ax, ay)-(bx, by): to the foot of the
-// perpendicular when it falls on the segment, otherwise to the nearer end.
+}  // namespace
+
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+// x87 arithmetic keeps intermediates in 80 bits while they stay in registers, so an inlined copy
+// could round differently from another; one out-of-line copy that rounds its result to double
+// gives every caller the same distances.
+__attribute__((noinline))
+#endif
 double SquaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax;
   const double dy = by - ay;
@@ -24,42 +31,45 @@ double SquaredDistanceToSegment(double px, double py, double ax, double ay, doub
   if (t > 1) t = 1;
   const double ex = px - (ax + t * dx);
   const double ey = py - (ay + t * dy);
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+  const volatile double rounded = ex * ex + ey * ey;
+  return rounded;
+#else
   return ex * ex + ey * ey;
+#endif
 }
-
-}  // namespace
 
 std::vector<int> SplitIntoStraightPieces(const std::vector<std::uint32_t>& profile) {
   const int n = static_cast<int>(profile.size()) - 1;
-  // Vertex flags over the profile; a sweep only reads vertices found before it started.
+  // The splitting works in sweeps: each sweep splits every piece whose farthest point lies more
+  // than 2.5 away at that point. What happens to a piece depends only on its own samples, so a
+  // piece that does not split in one sweep never splits later; each piece can therefore be split
+  // to the end on its own, depth first, without sweeping the finished ones again. The vertex set
+  // is the same.
   std::vector<char> isVertex(profile.size(), 0);
+  if (n < 0) return {};
   isVertex[0] = 1;
   isVertex[static_cast<std::size_t>(n)] = 1;
-  bool split = n > 1;
-  while (split) {
-    split = false;
-    std::vector<int> vertices;
-    for (int k = 0; k <= n; ++k) {
-      if (isVertex[static_cast<std::size_t>(k)]) vertices.push_back(k);
+  std::vector<std::pair<int, int>> pieces;
+  if (n > 1) pieces.emplace_back(0, n);
+  while (!pieces.empty()) {
+    const auto [a, b] = pieces.back();
+    pieces.pop_back();
+    const double av = Value(profile, a);
+    const double bv = Value(profile, b);
+    int farthest = -1;
+    double farthestDistance = -1.0;
+    for (int k = a + 1; k < b; ++k) {
+      const double distance = SquaredDistanceToSegment(k, Value(profile, k), a, av, b, bv);
+      if (distance > farthestDistance) {
+        farthestDistance = distance;
+        farthest = k;
+      }
     }
-    for (std::size_t p = 0; p + 1 < vertices.size(); ++p) {
-      const int a = vertices[p];
-      const int b = vertices[p + 1];
-      if (b - a < 2) continue;
-      int farthest = -1;
-      double farthestDistance = -1.0;
-      for (int k = a + 1; k < b; ++k) {
-        const double distance = SquaredDistanceToSegment(k, Value(profile, k), a, Value(profile, a),
-                                                         b, Value(profile, b));
-        if (distance > farthestDistance) {
-          farthestDistance = distance;
-          farthest = k;
-        }
-      }
-      if (farthestDistance > kSplitDistance * kSplitDistance) {
-        isVertex[static_cast<std::size_t>(farthest)] = 1;
-        split = true;
-      }
+    if (farthestDistance > kSplitDistance * kSplitDistance) {
+      isVertex[static_cast<std::size_t>(farthest)] = 1;
+      if (b - farthest >= 2) pieces.emplace_back(farthest, b);
+      if (farthest - a >= 2) pieces.emplace_back(a, farthest);
     }
   }
   std::vector<int> vertices;

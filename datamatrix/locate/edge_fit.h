@@ -17,6 +17,11 @@ struct ProfileLine {
   double ValueAt(double k) const { return slope * k + intercept; }
 };
 
+// Squared Euclidean distance from (px, py) to the segment (ax, ay)-(bx, by): to the foot of the
+// perpendicular when it falls on the segment, otherwise to the nearer end. The same value for the
+// same arguments wherever it is called, on every target.
+double SquaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by);
+
 // The indices at which a profile bends by more than 2.5 pixels from the straight line between
 // its neighbouring bends (recursive splitting, one level per sweep), in increasing order; the
 // first and last index are always included.

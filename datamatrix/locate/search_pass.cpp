@@ -45,9 +45,16 @@ void StoreResult(const DecodeContext& context, BarcodeResult& result) {
 // order. True when a size decoded; the context then holds the symbol.
 bool DecodeCandidate(const Candidate& candidate, const ScImage& image, DecodeContext& context) {
   if (!candidate.hasProfiles()) return false;
+  CandidateEdges edges(candidate);
+  const double shortestEdge = ShortestFinderEdge();
   for (int hypothesis = 0; hypothesis < kHypothesisCount; ++hypothesis) {
+    // A placement with an edge too short for every size can locate, but never decode; its other
+    // side then need not be fitted.
+    if (edges.Vertical(hypothesis).length < shortestEdge || edges.Horizontal(hypothesis).length < shortestEdge) {
+      continue;
+    }
     std::memset(static_cast<void*>(&context), 0, sizeof context);
-    if (LocateSymbol(candidate, hypothesis, context.head) != kOk) continue;
+    if (LocateSymbol(candidate, hypothesis, edges, context.head) != kOk) continue;
     ClampCorners(context.head, image.width, image.height);
     for (const SizeAttempt& attempt : SizeAttempts()) {
       if (attempt.SizeCheck(context, image) == kOk && attempt.SizeDecoder(context, image) == kOk) {

@@ -20,16 +20,12 @@ double SquaredDistance(double ax, double ay, double bx, double by) {
 Point StartOf(const EdgeSegment& edge) { return {edge.x1, edge.y1}; }
 Point EndOf(const EdgeSegment& edge) { return {edge.x2, edge.y2}; }
 
-}  // namespace
+bool UsesLeft(int hypothesis) { return hypothesis == 0 || hypothesis == 1; }
+bool UsesTop(int hypothesis) { return hypothesis == 0 || hypothesis == 2; }
 
-std::uint16_t LocateSymbol(const Candidate& candidate, int hypothesis, LocatedSymbol& symbol) {
-  if (!candidate.hasProfiles() || hypothesis < 0 || hypothesis >= kHypothesisCount) {
-    return kLocateRejected;
-  }
-  const bool useLeft = hypothesis == 0 || hypothesis == 1;
-  const bool useTop = hypothesis == 0 || hypothesis == 2;
-  const ProfileLine v = FitEdge(useLeft ? candidate.leftProfile : candidate.rightProfile);
-  const ProfileLine h = FitEdge(useTop ? candidate.topProfile : candidate.bottomProfile);
+// Intersects the two fitted edges and numbers the corners; see LocateSymbol.
+std::uint16_t LocateFromEdges(const Candidate& candidate, const ProfileLine& v, const ProfileLine& h,
+                              LocatedSymbol& symbol) {
   if (v.start == v.end || h.start == h.end) return kLocateRejected;
 
   const double left = candidate.left;
@@ -96,6 +92,41 @@ std::uint16_t LocateSymbol(const Candidate& candidate, int hypothesis, LocatedSy
   symbol.corner4 = {cx, cy};
   symbol.corner2 = {corner1.x + corner3.x - cx, corner1.y + corner3.y - cy};
   return 0;
+}
+
+}  // namespace
+
+const ProfileLine& CandidateEdges::Fitted(int side, const EdgeProfile& profile) {
+  if (!fitted_[side]) {
+    lines_[side] = FitEdge(profile);
+    fitted_[side] = true;
+  }
+  return lines_[side];
+}
+
+const ProfileLine& CandidateEdges::Vertical(int hypothesis) {
+  return UsesLeft(hypothesis) ? Fitted(0, candidate_.leftProfile) : Fitted(1, candidate_.rightProfile);
+}
+
+const ProfileLine& CandidateEdges::Horizontal(int hypothesis) {
+  return UsesTop(hypothesis) ? Fitted(2, candidate_.topProfile) : Fitted(3, candidate_.bottomProfile);
+}
+
+std::uint16_t LocateSymbol(const Candidate& candidate, int hypothesis, LocatedSymbol& symbol) {
+  if (!candidate.hasProfiles() || hypothesis < 0 || hypothesis >= kHypothesisCount) {
+    return kLocateRejected;
+  }
+  const ProfileLine v = FitEdge(UsesLeft(hypothesis) ? candidate.leftProfile : candidate.rightProfile);
+  const ProfileLine h = FitEdge(UsesTop(hypothesis) ? candidate.topProfile : candidate.bottomProfile);
+  return LocateFromEdges(candidate, v, h, symbol);
+}
+
+std::uint16_t LocateSymbol(const Candidate& candidate, int hypothesis, CandidateEdges& edges,
+                           LocatedSymbol& symbol) {
+  if (!candidate.hasProfiles() || hypothesis < 0 || hypothesis >= kHypothesisCount) {
+    return kLocateRejected;
+  }
+  return LocateFromEdges(candidate, edges.Vertical(hypothesis), edges.Horizontal(hypothesis), symbol);
 }
 
 void ClampCorners(LocatedSymbol& symbol, std::uint32_t imageWidth, std::uint32_t imageHeight) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "locate/candidate.h"
+#include "locate/edge_fit.h"
 #include "locate/located_symbol.h"
 
 namespace dmreader {
@@ -18,6 +19,31 @@ inline constexpr int kHypothesisCount = 4;
 // 10001 when the candidate has no profiles, the edges do not meet, or they meet too far from
 // their ends to be the two sides of one L.
 std::uint16_t LocateSymbol(const Candidate& candidate, int hypothesis, LocatedSymbol& symbol);
+
+// The edges fitted to a candidate's four profiles, each fitted when first asked for. The four
+// hypotheses use each profile twice, and a fit depends on its profile only, so one search fits
+// each side of a candidate at most once.
+class CandidateEdges {
+ public:
+  explicit CandidateEdges(const Candidate& candidate) : candidate_(candidate) {}
+
+  // The edge of the vertical (left or right) and horizontal (top or bottom) side of hypothesis
+  // 0..3, as LocateSymbol fits them.
+  const ProfileLine& Vertical(int hypothesis);
+  const ProfileLine& Horizontal(int hypothesis);
+
+ private:
+  const ProfileLine& Fitted(int side, const EdgeProfile& profile);
+
+  const Candidate& candidate_;
+  ProfileLine lines_[4];
+  bool fitted_[4] = {false, false, false, false};
+};
+
+// LocateSymbol with the candidate's edges taken from `edges`: the same result, fitting each side
+// once over all four hypotheses.
+std::uint16_t LocateSymbol(const Candidate& candidate, int hypothesis, CandidateEdges& edges,
+                           LocatedSymbol& symbol);
 
 // Limits each corner to the picture; the edges and the L corner stay as fitted.
 void ClampCorners(LocatedSymbol& symbol, std::uint32_t imageWidth, std::uint32_t imageHeight);

@@ -186,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
         BorderDamageCase{"SixEdgeModules",
                          {{0, 1}, {0, 3}, {4, 0}, {9, 5}, {6, 9}, {9, 2}},
                          dmreader::kAttemptFailed},
+        // All on the edge sampled first: the check gives up as soon as it cannot pass, no sooner.
+        BorderDamageCase{"FiveTopModules", {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}, dmreader::kOk},
+        BorderDamageCase{"SixTopModules",
+                         {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}},
+                         dmreader::kAttemptFailed},
         BorderDamageCase{"CornerAndThreeEdgeModules", {{0, 0}, {0, 3}, {4, 0}, {9, 5}}, dmreader::kOk},
         BorderDamageCase{"CornerAndFourEdgeModules",
                          {{0, 0}, {0, 3}, {4, 0}, {9, 5}, {6, 9}},

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "image/binarise.h"
 #include "image/dib_import.h"
 #include "image/sc_image.h"
+#include "image/split_histogram.h"
 #include "image_test_support.h"
 
 namespace dmreader {
@@ -103,7 +106,8 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
   for (int round = 0; round < 400; ++round) {
     // Now and then a wide page, so every lane of the word-sized loops and the tails are used.
     const std::uint32_t width = round % 40 == 0 ? pick(200, 700) : pick(1, 70);
-    const std::uint32_t height = pick(1, 7);
+    // Now and then a tall page, whose level is first predicted from every sixteenth row.
+    const std::uint32_t height = round % 8 == 3 ? pick(17, 90) : pick(1, 7);
     const std::uint32_t bitDepth = pick(0, 1) == 0 ? 8 : 24;
     const bool topDown = pick(0, 3) == 0;
     const std::uint32_t stride = (bitDepth * width + 31) / 32 * 4;
@@ -124,7 +128,17 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
           return paper;
       }
     };
-    const RawDib dib = MakeDib(width, height, bitDepth, topDown, rowLength, level);
+    RawDib dib = MakeDib(width, height, bitDepth, topDown, rowLength, level);
+    if (round % 16 == 3) {
+      // Every sixteenth row unlike the rest (dark, or a few levels off), so that the predicted
+      // level misses the page's level by much or by little.
+      const std::size_t table = bitDepth == 8 ? 1024 : 0;
+      const std::uint32_t shift = pick(0, 1) == 0 ? 200 : pick(1, 12);
+      for (std::uint32_t row = 0; row < height; row += 16) {
+        std::uint8_t* bytes = dib.bytes.data() + 40 + table + static_cast<std::size_t>(row) * dib.RowLength();
+        for (std::uint32_t i = 0; i < dib.RowLength(); ++i) bytes[i] = static_cast<std::uint8_t>(bytes[i] > shift ? bytes[i] - shift : 0);
+      }
+    }
     const std::vector<std::uint8_t> expected = ReferenceBits(dib);
     const std::string what = "round " + std::to_string(round) + ": " + std::to_string(width) + "x" +
                              std::to_string(height) + " at " + std::to_string(bitDepth) + " bits, row length " +
@@ -141,20 +155,70 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
   }
 }
 
-TEST(BinariseEquivalence, ColourTablesGiveTheExactGreyOfEveryColour) {
-  // Every one of the 2^24 colours.
-  std::vector<std::uint8_t> row(3 * 256);
-  std::vector<std::uint8_t> grey(256);
+TEST(BinariseEquivalence, SplitHistogramGivesTheThresholdOfTheFullHistogram) {
+  // Paper levels at and near both ends of the scale (where the paper window is clamped) and in
+  // the middle; pages of blank paper, of paper noise narrower and wider than the window, and of
+  // print; handed over in pieces of any length, so that pieces end inside the 16-pixel blocks.
+  // Where the iteration reaches the window the split histogram must say so instead of guessing.
+  std::mt19937 random(2215);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int exact = 0;
+  int deferred = 0;
+  for (int paper : {0, 7, 15, 16, 17, 60, 100, 238, 239, 240, 250, 255}) {
+    for (int spread : {0, 2, 10, 17, 40, 255}) {
+      for (int printEvery : {0, 3, 30}) {
+        SplitHistogram split(static_cast<std::uint8_t>(paper));
+        GreyHistogram plain{};
+        std::vector<std::uint8_t> pixels;
+        for (int piece = 0; piece < 30; ++piece) {
+          pixels.resize(static_cast<std::size_t>(pick(0, 300)));
+          for (auto& level : pixels) {
+            const bool print = printEvery != 0 && pick(0, printEvery) == 0;
+            const int noisy = print ? pick(0, 90) : paper + pick(-spread, spread);
+            level = static_cast<std::uint8_t>(std::clamp(noisy, 0, 255));
+            ++plain[level];
+          }
+          split.Add(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+        }
+        const std::optional<std::uint32_t> threshold = split.Threshold();
+        if (threshold) {
+          ASSERT_EQ(*threshold, IteratedMeansThreshold(plain)) << "paper " << paper << ", spread " << spread;
+          ++exact;
+        } else {
+          ++deferred;
+        }
+      }
+    }
+  }
+  EXPECT_GT(exact, 100);
+  EXPECT_GT(deferred, 5);
+}
+
+TEST(BinariseEquivalence, ColourConversionsGiveTheExactGreyOfEveryColour) {
+  // Every one of the 2^24 colours, through every way of converting this processor supports (the
+  // tables that every target has included). A row of 256 + 16 + 9 pixels leaves the AVX2 loop 16
+  // pixels for the SSSE3 loop and 9 for the tables.
+  std::vector<ColourKernel> kernels = {ColourKernel::kTables};
+  if (BestColourKernel() != ColourKernel::kTables) kernels.push_back(ColourKernel::kSsse3);
+  if (BestColourKernel() == ColourKernel::kAvx2) kernels.push_back(ColourKernel::kAvx2);
+  constexpr std::uint32_t kCount = 256 + 16 + 9;
+  std::vector<std::uint8_t> row(3 * kCount);
+  std::vector<std::uint8_t> grey(kCount);
   for (std::uint32_t red = 0; red < 256; ++red) {
     for (std::uint32_t blue = 0; blue < 256; ++blue) {
-      for (std::uint32_t green = 0; green < 256; ++green) {
-        row[3 * green] = static_cast<std::uint8_t>(blue);
-        row[3 * green + 1] = static_cast<std::uint8_t>(green);
-        row[3 * green + 2] = static_cast<std::uint8_t>(red);
+      for (std::uint32_t x = 0; x < kCount; ++x) {
+        const std::uint32_t green = x < 256 ? x : (x * 37 + red) % 256;
+        row[3 * x] = static_cast<std::uint8_t>(x < 256 ? blue : 255 - blue);
+        row[3 * x + 1] = static_cast<std::uint8_t>(green);
+        row[3 * x + 2] = static_cast<std::uint8_t>(red);
       }
-      ConvertColourRow(row.data(), 256, grey.data());
-      for (std::uint32_t green = 0; green < 256; ++green) {
-        ASSERT_EQ(grey[green], (30 * red + 59 * green + 11 * blue + 50) / 100) << red << "," << green << "," << blue;
+      for (ColourKernel kernel : kernels) {
+        ConvertColourRowWith(kernel, row.data(), kCount, grey.data());
+        for (std::uint32_t x = 0; x < kCount; ++x) {
+          const std::uint32_t expected = (30u * row[3 * x + 2] + 59u * row[3 * x + 1] + 11u * row[3 * x] + 50) / 100;
+          ASSERT_EQ(grey[x], expected) << "kernel " << static_cast<int>(kernel) << ": " << red << "," << +row[3 * x + 1]
+                                       << "," << +row[3 * x];
+        }
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "image/binarise.h"
 #include "reading/scan_helpers.h"
 #include "support/dib_builder.h"
 #include "support/page_generator.h"
@@ -49,6 +50,56 @@ TEST(FormPageTest, ReadsASymbolAmongPrintAtSeveralPlacesAndSmallAngles) {
       EXPECT_EQ(read.rows, 16) << where;
       EXPECT_EQ(read.columns, 16) << where;
       EXPECT_LE(CornerError(read.corners, corners), kPixelsPerModule) << where;
+    }
+  }
+}
+
+// A scanned colour form (tables, stamps, signature, specks, grainy paper) read from its 24-bit
+// DIB, from its 8-bit grey and from its 1-bit version cut at the reader's own level: all three
+// give the reader the same working image, so they report the same symbols at the same corners.
+TEST(FormPageTest, ABusyColourFormReadsAlikeAt24And8And1Bit) {
+  if (!ZintAvailable()) GTEST_SKIP() << "zint is not installed";
+  const ModuleGrid& grid = ZintSymbol(kFormNumber, 16, 16);
+  struct Placement {
+    const char* where;
+    double x, y, degrees;
+    std::size_t symbols;
+  };
+  const std::vector<Placement> placements = {
+      {"no symbol", 0, 0, 0, 0},
+      {"inside a dense table, 2 degrees", 0.5, 0.42, 2, 1},
+      {"by the stamps, -4 degrees", 0.2, 0.86, -4, 1},
+  };
+  for (const Placement& p : placements) {
+    Picture inks = MakeFormInks(FormKind::kBusy, 200, 5);
+    if (p.symbols != 0) DrawSymbol(inks, grid, 4, p.degrees, p.x * inks.width(), p.y * inks.height(), kPrintInk);
+    const ColourPicture colour = ColourForm(inks, FormKind::kBusy, 3);
+    const Picture grey = colour.Grey();
+    GreyHistogram histogram{};
+    for (std::uint32_t y = 0; y < grey.height(); ++y) {
+      for (std::uint32_t x = 0; x < grey.width(); ++x) ++histogram[grey.At(x, y)];
+    }
+    DibOptions options;
+    options.darkBelow = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(histogram)));
+    const ScanOutcome fromColour = Scan(BuildRgbDib(
+        colour.width, colour.height, [&colour](std::uint32_t x, std::uint32_t y) { return colour.At(x, y); }));
+    const ScanOutcome fromGrey = Scan(BuildDib(grey, DibFormat::kGrey8));
+    const ScanOutcome fromBilevel = Scan(BuildDib(grey, DibFormat::kOneBitEntry0White, options));
+    ASSERT_EQ(fromColour.status, 0u) << p.where;
+    ASSERT_EQ(fromColour.symbols.size(), p.symbols) << p.where;
+    if (p.symbols != 0) {
+      EXPECT_EQ(fromColour.symbols[0].value, kFormNumber) << p.where;
+    }
+    for (const ScanOutcome* other : {&fromGrey, &fromBilevel}) {
+      ASSERT_EQ(other->status, 0u) << p.where;
+      ASSERT_EQ(other->symbols.size(), fromColour.symbols.size()) << p.where;
+      for (std::size_t i = 0; i < other->symbols.size(); ++i) {
+        EXPECT_EQ(other->symbols[i].value, fromColour.symbols[i].value) << p.where;
+        for (std::size_t c = 0; c < 4; ++c) {
+          EXPECT_EQ(other->symbols[i].corners[c].x, fromColour.symbols[i].corners[c].x) << p.where;
+          EXPECT_EQ(other->symbols[i].corners[c].y, fromColour.symbols[i].corners[c].y) << p.where;
+        }
+      }
     }
   }
 }
