@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "thorough/local_threshold.h"
 
 namespace dmreader::thorough {
 namespace {
@@ -174,12 +173,10 @@ void JoinRows(std::vector<Run>& runs, std::size_t upperBegin, std::size_t upperE
 
 }  // namespace
 
-std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
+std::vector<QuadCandidate> FindQuadCandidates(const std::vector<std::uint8_t>& dark, std::uint32_t w,
+                                              std::uint32_t h) {
   std::vector<QuadCandidate> candidates;
-  const std::uint32_t w = picture.width();
-  const std::uint32_t h = picture.height();
   if (w < kMinimumSide || h < kMinimumSide) return candidates;
-  const std::vector<std::uint8_t> dark = ThresholdLocally(picture);
 
   // Runs row by row, joined with the runs of the same row and of the two rows above.
   std::vector<Run> runs;
