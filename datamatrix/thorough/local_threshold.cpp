@@ -21,15 +21,22 @@ std::vector<int> TileRangeSums(const GreyPicture& picture, std::uint32_t& tilesA
   const std::uint32_t tilesDown = (h + kTile - 1) / kTile;
   std::vector<int> low(static_cast<std::size_t>(tilesAcross) * tilesDown, 1020);
   std::vector<int> high(low.size(), 0);
+  // The 2x2 sums of each pair of rows, then their lowest and highest per tile.
+  const std::uint32_t pairs = (w + 1) / 2;
+  std::vector<std::int32_t> pairSums(pairs);
   for (std::uint32_t y = 0; y < h; y += 2) {
     const std::uint8_t* row1 = picture.Row(y);
     const std::uint8_t* row2 = picture.Row(std::min(y + 1, h - 1));
-    for (std::uint32_t x = 0; x < w; x += 2) {
-      const std::uint32_t x2 = std::min(x + 1, w - 1);
-      const int sum = row1[x] + row1[x2] + row2[x] + row2[x2];
-      const std::size_t tile = static_cast<std::size_t>(y / kTile) * tilesAcross + x / kTile;
-      low[tile] = std::min(low[tile], sum);
-      high[tile] = std::max(high[tile], sum);
+    for (std::uint32_t p = 0; p < w / 2; ++p) {
+      pairSums[p] = row1[2 * p] + row1[2 * p + 1] + row2[2 * p] + row2[2 * p + 1];
+    }
+    if (w % 2) pairSums[pairs - 1] = 2 * (row1[w - 1] + row2[w - 1]);
+    int* tileLow = &low[static_cast<std::size_t>(y / kTile) * tilesAcross];
+    int* tileHigh = &high[static_cast<std::size_t>(y / kTile) * tilesAcross];
+    for (std::uint32_t p = 0; p < pairs; ++p) {
+      const std::uint32_t tile = p / (kTile / 2);
+      tileLow[tile] = std::min(tileLow[tile], pairSums[p]);
+      tileHigh[tile] = std::max(tileHigh[tile], pairSums[p]);
     }
   }
   std::vector<int> rangeSum(low.size(), -1);
@@ -68,8 +75,16 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
   }
   if (dark) dark->assign(static_cast<std::size_t>(w) * h, 0);
   if (darkInverted) darkInverted->assign(static_cast<std::size_t>(w) * h, 0);
-  // Per row: the window's column sums, its sum and size per pixel, and the range middles per pixel.
-  std::vector<std::int32_t> columns(stride), sum(w), count(w), middle(w), middleInverted(w);
+  // Window widths per column, clipped at the picture's sides.
+  std::vector<std::int32_t> widths(w);
+  for (std::uint32_t x = 0; x < w; ++x) {
+    widths[x] = static_cast<std::int32_t>(std::min(w, x + kMeanRadius + 1) - (x > kMeanRadius ? x - kMeanRadius : 0));
+  }
+  // Per row: the window's column sums and, per pixel, the two sides of the mean rule and the
+  // range middles. The rule's products stay below 2^24, so single floats hold them exactly and
+  // the comparisons are those of the integers.
+  std::vector<std::int32_t> columns(stride), middle(w), middleInverted(w);
+  std::vector<float> scale(w), limit(w), limitInverted(w);
   std::uint32_t middleRow = 0xFFFFFFFFu;
   for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint32_t y0 = y > kMeanRadius ? y - kMeanRadius : 0;
@@ -78,11 +93,16 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
     const std::uint32_t* lower = &integral[y1 * stride];
     for (std::size_t x = 0; x < stride; ++x) columns[x] = static_cast<std::int32_t>(lower[x] - upper[x]);
     const auto rows = static_cast<std::int32_t>(y1 - y0);
+    // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
+    // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n; for the negative
+    // the level is 255 - level and the sum 255 * n - sum.
     for (std::uint32_t x = 0; x < w; ++x) {
       const std::uint32_t x0 = x > kMeanRadius ? x - kMeanRadius : 0;
-      const std::uint32_t x1 = std::min(w, x + kMeanRadius + 1);
-      sum[x] = columns[x1] - columns[x0];
-      count[x] = static_cast<std::int32_t>(x1 - x0) * rows;
+      const std::int32_t sum = columns[x0 + static_cast<std::uint32_t>(widths[x])] - columns[x0];
+      const std::int32_t count = widths[x] * rows;
+      scale[x] = static_cast<float>(100 * count);
+      limit[x] = static_cast<float>(94 * sum - 400 * count);
+      limitInverted[x] = static_cast<float>(94 * (255 * count - sum) - 400 * count);
     }
     if (y / kTile != middleRow) {
       middleRow = y / kTile;
@@ -93,22 +113,18 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
       }
     }
     const std::uint8_t* row = picture.Row(y);
-    // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
-    // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n; for the negative
-    // the level is 255 - level and the sum 255 * n - sum.
     if (dark) {
       std::uint8_t* out = dark->data() + static_cast<std::size_t>(y) * w;
       for (std::uint32_t x = 0; x < w; ++x) {
         const std::int32_t level = row[x];
-        out[x] = (100 * level * count[x] < 94 * sum[x] - 400 * count[x]) | (level < middle[x]);
+        out[x] = (static_cast<float>(level) * scale[x] < limit[x]) | (level < middle[x]);
       }
     }
     if (darkInverted) {
       std::uint8_t* out = darkInverted->data() + static_cast<std::size_t>(y) * w;
       for (std::uint32_t x = 0; x < w; ++x) {
         const std::int32_t level = 255 - row[x];
-        const std::int32_t inverseSum = 255 * count[x] - sum[x];
-        out[x] = (100 * level * count[x] < 94 * inverseSum - 400 * count[x]) | (level < middleInverted[x]);
+        out[x] = (static_cast<float>(level) * scale[x] < limitInverted[x]) | (level < middleInverted[x]);
       }
     }
   }
