@@ -5,7 +5,7 @@
 namespace dmreader::thorough {
 namespace {
 
-constexpr int kMeanRadius = 12;
+constexpr std::uint32_t kMeanRadius = 12;
 constexpr std::uint32_t kTile = 8;
 // Smallest range of 2x2 means, in grey levels, that counts as print rather than paper noise.
 constexpr int kPrintRange = 40;
@@ -96,13 +96,24 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
     // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
     // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n; for the negative
     // the level is 255 - level and the sum 255 * n - sum.
-    for (std::uint32_t x = 0; x < w; ++x) {
-      const std::uint32_t x0 = x > kMeanRadius ? x - kMeanRadius : 0;
-      const std::int32_t sum = columns[x0 + static_cast<std::uint32_t>(widths[x])] - columns[x0];
-      const std::int32_t count = widths[x] * rows;
+    auto rule = [&](std::uint32_t x, std::int32_t sum, std::int32_t count) {
       scale[x] = static_cast<float>(100 * count);
       limit[x] = static_cast<float>(94 * sum - 400 * count);
       limitInverted[x] = static_cast<float>(94 * (255 * count - sum) - 400 * count);
+    };
+    // Columns whose window lies wholly inside the picture, in a loop the compiler vectorises;
+    // then those near the sides.
+    const std::uint32_t innerFirst = kMeanRadius;
+    const std::uint32_t innerEnd = w > kMeanRadius ? w - kMeanRadius : 0;
+    const std::int32_t innerCount = (2 * kMeanRadius + 1) * rows;
+    for (std::uint32_t x = innerFirst; x < innerEnd; ++x) {
+      rule(x, columns[x + kMeanRadius + 1] - columns[x - kMeanRadius], innerCount);
+    }
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if (x == innerFirst && innerFirst < innerEnd) x = innerEnd;
+      if (x >= w) break;
+      const std::uint32_t x0 = x > kMeanRadius ? x - kMeanRadius : 0;
+      rule(x, columns[x0 + static_cast<std::uint32_t>(widths[x])] - columns[x0], widths[x] * rows);
     }
     if (y / kTile != middleRow) {
       middleRow = y / kTile;
