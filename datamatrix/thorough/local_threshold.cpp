@@ -5,32 +5,41 @@
 namespace dmreader::thorough {
 namespace {
 
-constexpr int kMeanRadius = 12;
+constexpr std::uint32_t kMeanRadius = 12;
 constexpr std::uint32_t kTile = 8;
 // Smallest range of 2x2 means, in grey levels, that counts as print rather than paper noise.
 constexpr int kPrintRange = 40;
 
-// Midway between the darkest and the lightest 2x2 mean around each 8x8 tile (over 5x5 tiles),
-// or -1 where that range is below kPrintRange: there is no print near the tile.
-std::vector<int> TileMidLevels(const GreyPicture& picture, std::uint32_t& tilesAcross) {
+// Per 8x8 tile, the sum of the lowest and the highest 2x2-mean sum (each four pixels) around it
+// (over 5x5 tiles), or -1 where that range is below kPrintRange: there is no print near the tile.
+// The middle of the range is a quarter of the value for the picture as given, and
+// (2040 - value) / 8 for its negative.
+std::vector<int> TileRangeSums(const GreyPicture& picture, std::uint32_t& tilesAcross) {
   const std::uint32_t w = picture.width();
   const std::uint32_t h = picture.height();
   tilesAcross = (w + kTile - 1) / kTile;
   const std::uint32_t tilesDown = (h + kTile - 1) / kTile;
   std::vector<int> low(static_cast<std::size_t>(tilesAcross) * tilesDown, 1020);
   std::vector<int> high(low.size(), 0);
+  // The 2x2 sums of each pair of rows, then their lowest and highest per tile.
+  const std::uint32_t pairs = (w + 1) / 2;
+  std::vector<std::int32_t> pairSums(pairs);
   for (std::uint32_t y = 0; y < h; y += 2) {
     const std::uint8_t* row1 = picture.Row(y);
     const std::uint8_t* row2 = picture.Row(std::min(y + 1, h - 1));
-    for (std::uint32_t x = 0; x < w; x += 2) {
-      const std::uint32_t x2 = std::min(x + 1, w - 1);
-      const int sum = row1[x] + row1[x2] + row2[x] + row2[x2];
-      const std::size_t tile = static_cast<std::size_t>(y / kTile) * tilesAcross + x / kTile;
-      low[tile] = std::min(low[tile], sum);
-      high[tile] = std::max(high[tile], sum);
+    for (std::uint32_t p = 0; p < w / 2; ++p) {
+      pairSums[p] = row1[2 * p] + row1[2 * p + 1] + row2[2 * p] + row2[2 * p + 1];
+    }
+    if (w % 2) pairSums[pairs - 1] = 2 * (row1[w - 1] + row2[w - 1]);
+    int* tileLow = &low[static_cast<std::size_t>(y / kTile) * tilesAcross];
+    int* tileHigh = &high[static_cast<std::size_t>(y / kTile) * tilesAcross];
+    for (std::uint32_t p = 0; p < pairs; ++p) {
+      const std::uint32_t tile = p / (kTile / 2);
+      tileLow[tile] = std::min(tileLow[tile], pairSums[p]);
+      tileHigh[tile] = std::max(tileHigh[tile], pairSums[p]);
     }
   }
-  std::vector<int> mid(low.size(), -1);
+  std::vector<int> rangeSum(low.size(), -1);
   for (std::uint32_t ty = 0; ty < tilesDown; ++ty) {
     for (std::uint32_t tx = 0; tx < tilesAcross; ++tx) {
       int lowest = 1020, highest = 0;
@@ -40,49 +49,96 @@ std::vector<int> TileMidLevels(const GreyPicture& picture, std::uint32_t& tilesA
           highest = std::max(highest, high[static_cast<std::size_t>(ny) * tilesAcross + nx]);
         }
       }
-      if (highest - lowest >= 4 * kPrintRange) mid[static_cast<std::size_t>(ty) * tilesAcross + tx] = (lowest + highest) / 8;
+      if (highest - lowest >= 4 * kPrintRange) rangeSum[static_cast<std::size_t>(ty) * tilesAcross + tx] = lowest + highest;
     }
   }
-  return mid;
+  return rangeSum;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> ThresholdLocally(const GreyPicture& picture) {
+void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dark,
+                      std::vector<std::uint8_t>* darkInverted) {
   const std::uint32_t w = picture.width();
   const std::uint32_t h = picture.height();
   std::uint32_t tilesAcross = 0;
-  const std::vector<int> mid = TileMidLevels(picture, tilesAcross);
-  std::vector<std::uint32_t> integral(static_cast<std::size_t>(w + 1) * (h + 1), 0);
+  const std::vector<int> rangeSum = TileRangeSums(picture, tilesAcross);
+  const std::size_t stride = w + 1;
+  std::vector<std::uint32_t> integral(stride * (h + 1), 0);
   for (std::uint32_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = picture.Row(y);
     std::uint32_t rowSum = 0;
     for (std::uint32_t x = 0; x < w; ++x) {
-      rowSum += picture.At(x, y);
-      integral[static_cast<std::size_t>(y + 1) * (w + 1) + x + 1] =
-          integral[static_cast<std::size_t>(y) * (w + 1) + x + 1] + rowSum;
+      rowSum += row[x];
+      integral[(y + 1) * stride + x + 1] = integral[y * stride + x + 1] + rowSum;
     }
   }
-  std::vector<std::uint8_t> dark(static_cast<std::size_t>(w) * h, 0);
+  if (dark) dark->assign(static_cast<std::size_t>(w) * h, 0);
+  if (darkInverted) darkInverted->assign(static_cast<std::size_t>(w) * h, 0);
+  // Window widths per column, clipped at the picture's sides.
+  std::vector<std::int32_t> widths(w);
+  for (std::uint32_t x = 0; x < w; ++x) {
+    widths[x] = static_cast<std::int32_t>(std::min(w, x + kMeanRadius + 1) - (x > kMeanRadius ? x - kMeanRadius : 0));
+  }
+  // Per row: the window's column sums and, per pixel, the two sides of the mean rule and the
+  // range middles. The rule's products stay below 2^24, so single floats hold them exactly and
+  // the comparisons are those of the integers.
+  std::vector<std::int32_t> columns(stride), middle(w), middleInverted(w);
+  std::vector<float> scale(w), limit(w), limitInverted(w);
+  std::uint32_t middleRow = 0xFFFFFFFFu;
   for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint32_t y0 = y > kMeanRadius ? y - kMeanRadius : 0;
     const std::uint32_t y1 = std::min(h, y + kMeanRadius + 1);
+    const std::uint32_t* upper = &integral[y0 * stride];
+    const std::uint32_t* lower = &integral[y1 * stride];
+    for (std::size_t x = 0; x < stride; ++x) columns[x] = static_cast<std::int32_t>(lower[x] - upper[x]);
+    const auto rows = static_cast<std::int32_t>(y1 - y0);
+    // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
+    // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n; for the negative
+    // the level is 255 - level and the sum 255 * n - sum.
+    auto rule = [&](std::uint32_t x, std::int32_t sum, std::int32_t count) {
+      scale[x] = static_cast<float>(100 * count);
+      limit[x] = static_cast<float>(94 * sum - 400 * count);
+      limitInverted[x] = static_cast<float>(94 * (255 * count - sum) - 400 * count);
+    };
+    // Columns whose window lies wholly inside the picture, in a loop the compiler vectorises;
+    // then those near the sides.
+    const std::uint32_t innerFirst = kMeanRadius;
+    const std::uint32_t innerEnd = w > kMeanRadius ? w - kMeanRadius : 0;
+    const std::int32_t innerCount = (2 * kMeanRadius + 1) * rows;
+    for (std::uint32_t x = innerFirst; x < innerEnd; ++x) {
+      rule(x, columns[x + kMeanRadius + 1] - columns[x - kMeanRadius], innerCount);
+    }
     for (std::uint32_t x = 0; x < w; ++x) {
+      if (x == innerFirst && innerFirst < innerEnd) x = innerEnd;
+      if (x >= w) break;
       const std::uint32_t x0 = x > kMeanRadius ? x - kMeanRadius : 0;
-      const std::uint32_t x1 = std::min(w, x + kMeanRadius + 1);
-      const std::uint32_t sum = integral[static_cast<std::size_t>(y1) * (w + 1) + x1] -
-                                integral[static_cast<std::size_t>(y0) * (w + 1) + x1] -
-                                integral[static_cast<std::size_t>(y1) * (w + 1) + x0] +
-                                integral[static_cast<std::size_t>(y0) * (w + 1) + x0];
-      // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
-      // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n.
-      const auto n = static_cast<std::int64_t>((x1 - x0) * (y1 - y0));
-      const int level = picture.At(x, y);
-      dark[static_cast<std::size_t>(y) * w + x] =
-          100 * level * n < 94 * static_cast<std::int64_t>(sum) - 400 * n ||
-          level < mid[static_cast<std::size_t>(y / kTile) * tilesAcross + x / kTile];
+      rule(x, columns[x0 + static_cast<std::uint32_t>(widths[x])] - columns[x0], widths[x] * rows);
+    }
+    if (y / kTile != middleRow) {
+      middleRow = y / kTile;
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const int range = rangeSum[static_cast<std::size_t>(middleRow) * tilesAcross + x / kTile];
+        middle[x] = range < 0 ? -1 : range / 8;
+        middleInverted[x] = range < 0 ? -1 : (2040 - range) / 8;
+      }
+    }
+    const std::uint8_t* row = picture.Row(y);
+    if (dark) {
+      std::uint8_t* out = dark->data() + static_cast<std::size_t>(y) * w;
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const std::int32_t level = row[x];
+        out[x] = (static_cast<float>(level) * scale[x] < limit[x]) | (level < middle[x]);
+      }
+    }
+    if (darkInverted) {
+      std::uint8_t* out = darkInverted->data() + static_cast<std::size_t>(y) * w;
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const std::int32_t level = 255 - row[x];
+        out[x] = (static_cast<float>(level) * scale[x] < limitInverted[x]) | (level < middleInverted[x]);
+      }
     }
   }
-  return dark;
 }
 
 }  // namespace dmreader::thorough

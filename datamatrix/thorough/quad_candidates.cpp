@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
-#include "thorough/local_threshold.h"
 
 namespace dmreader::thorough {
 namespace {
@@ -172,14 +172,25 @@ void JoinRows(std::vector<Run>& runs, std::size_t upperBegin, std::size_t upperE
   }
 }
 
+// The first column from x on whose value (0 or 1) is not `value`, or w; eight at a time where it can.
+std::uint32_t SkipWhile(const std::uint8_t* row, std::uint32_t x, std::uint32_t w, std::uint8_t value) {
+  const std::uint64_t all = value * 0x0101010101010101ull;
+  while (x + 8 <= w) {
+    std::uint64_t eight;
+    std::memcpy(&eight, row + x, 8);
+    if (eight != all) break;
+    x += 8;
+  }
+  while (x < w && row[x] == value) ++x;
+  return x;
+}
+
 }  // namespace
 
-std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
+std::vector<QuadCandidate> FindQuadCandidates(const std::vector<std::uint8_t>& dark, std::uint32_t w,
+                                              std::uint32_t h) {
   std::vector<QuadCandidate> candidates;
-  const std::uint32_t w = picture.width();
-  const std::uint32_t h = picture.height();
   if (w < kMinimumSide || h < kMinimumSide) return candidates;
-  const std::vector<std::uint8_t> dark = ThresholdLocally(picture);
 
   // Runs row by row, joined with the runs of the same row and of the two rows above.
   std::vector<Run> runs;
@@ -188,12 +199,10 @@ std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
     rowStart[y] = runs.size();
     const std::uint8_t* row = &dark[static_cast<std::size_t>(y) * w];
     for (std::uint32_t x = 0; x < w;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
+      x = SkipWhile(row, x, w, 0);
+      if (x == w) break;
       const std::uint32_t first = x;
-      while (x < w && row[x]) ++x;
+      x = SkipWhile(row, x, w, 1);
       const auto index = static_cast<std::uint32_t>(runs.size());
       runs.push_back({y, first, x - 1, index});
     }
@@ -246,9 +255,13 @@ std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture) {
     const std::uint32_t x0 = small.left > kAttachReach ? small.left - kAttachReach : 0;
     const std::uint32_t x1 = small.right + kAttachReach;
     for (std::uint32_t y = y0; y <= y1; ++y) {
-      for (std::size_t k = rowStart[y]; k < rowStart[y + 1] && runs[k].first <= x1; ++k) {
+      // A row's runs are in column order and apart, so their ends are ordered too.
+      const auto rowBegin = runs.begin() + static_cast<std::ptrdiff_t>(rowStart[y]);
+      const auto rowEnd = runs.begin() + static_cast<std::ptrdiff_t>(rowStart[y + 1]);
+      const auto reaching = std::partition_point(rowBegin, rowEnd, [&](const Run& run) { return run.last < x0; });
+      for (auto k = static_cast<std::size_t>(reaching - runs.begin()); k < rowStart[y + 1] && runs[k].first <= x1; ++k) {
         const std::uint32_t other = groupOf[k];
-        if (runs[k].last < x0 || other == id || !isCandidate(groups[other]) ||
+        if (other == id || !isCandidate(groups[other]) ||
             std::find(near.begin(), near.end(), other) != near.end()) {
           continue;
         }

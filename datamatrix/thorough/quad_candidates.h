@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "locate/located_symbol.h"
@@ -14,14 +15,14 @@ struct QuadCandidate {
   std::array<Point, 4> corners;
 };
 
-// Outlines of dark groups in a grey picture: each pixel is dark when it is clearly darker than
-// the mean of the 25x25 pixels around it (so uneven light and weak contrast do not matter), and
-// every eight-connected group large enough for a symbol, whose convex hull is close to a
-// quadrilateral and partly filled, gives one candidate. The quadrilateral's sides follow the
+// Outlines of dark groups in a w x h picture of dark (non-zero) and light pixels, row-major from
+// the top (the local threshold's output): every group of dark pixels joined within 2 pixels that
+// is large enough for a symbol, whose convex hull is close to a quadrilateral and partly filled, gives one candidate. The quadrilateral's sides follow the
 // longest straight stretches of the hull, which for a symbol are its solid finder edges and the
 // outer ends of its timing modules, so a corner cut off by a light module is restored and a
 // picture taken at a slant keeps its four independent edges.
-std::vector<QuadCandidate> FindQuadCandidates(const GreyPicture& picture);
+std::vector<QuadCandidate> FindQuadCandidates(const std::vector<std::uint8_t>& dark, std::uint32_t w,
+                                              std::uint32_t h);
 
 // Convex hull, clockwise as seen (y downwards), of a point set; collinear points are dropped.
 std::vector<Point> ConvexHull(std::vector<Point> points);

@@ -8,6 +8,7 @@
 
 #include "thorough/candidate_regions.h"
 #include "thorough/grid_reader.h"
+#include "thorough/local_threshold.h"
 #include "thorough/quad_candidates.h"
 
 namespace dmreader {
@@ -99,31 +100,51 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
                          std::min(area.lastRow, picture.height() - 1)};
     const std::vector<PixelBox> regions = thorough::FindBusyRegions(picture, whole, kBusyContrast);
     auto context = std::make_unique<DecodeContext>();
-    GreyPicture window;
-    for (const bool invert : {false, true}) {
-      if (!(passFlags & (invert ? 2 : 1))) continue;
-      for (const PixelBox& box : regions) {
-        CopyWindow(picture, box, invert, window);
-        for (const thorough::QuadCandidate& candidate : thorough::FindQuadCandidates(window)) {
-          if (scanner.count >= scanner.maximum) return kOk;
-          Outline outline = candidate.corners;
-          for (Point& corner : outline) {
-            corner.x += box.left;
-            corner.y += box.top;
-          }
-          if (AlreadyReported(scanner, Centre(outline))) continue;
-          Outline found;
-          if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) continue;
-          for (Point& corner : found) {
-            corner.x += box.left;
-            corner.y += box.top;
-          }
-          if (AlreadyReported(scanner, Centre(found))) continue;
-          StoreResult(found, *context, picture, invert ? kPassThoroughInverted : kPassThoroughAsGiven,
-                      scanner.results[scanner.count]);
-          ++scanner.count;
+    // Tries the candidates of one region (coordinates of its window); false once the array is full.
+    auto read = [&](const PixelBox& box, const GreyPicture& window,
+                    const std::vector<thorough::QuadCandidate>& candidates, std::uint8_t pass) {
+      for (const thorough::QuadCandidate& candidate : candidates) {
+        if (scanner.count >= scanner.maximum) return false;
+        Outline outline = candidate.corners;
+        for (Point& corner : outline) {
+          corner.x += box.left;
+          corner.y += box.top;
         }
+        if (AlreadyReported(scanner, Centre(outline))) continue;
+        Outline found;
+        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) continue;
+        for (Point& corner : found) {
+          corner.x += box.left;
+          corner.y += box.top;
+        }
+        if (AlreadyReported(scanner, Centre(found))) continue;
+        StoreResult(found, *context, picture, pass, scanner.results[scanner.count]);
+        ++scanner.count;
       }
+      return true;
+    };
+
+    // Both polarities are thresholded in one pass per region; the picture as given is read first
+    // in every region, then the negative's candidates, kept until then.
+    const bool asGiven = passFlags & 1;
+    const bool inverted = passFlags & 2;
+    std::vector<std::vector<thorough::QuadCandidate>> invertedCandidates(regions.size());
+    GreyPicture window;
+    std::vector<std::uint8_t> dark, darkInverted;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+      const PixelBox& box = regions[r];
+      CopyWindow(picture, box, false, window);
+      thorough::ThresholdLocally(window, asGiven ? &dark : nullptr, inverted ? &darkInverted : nullptr);
+      if (inverted) invertedCandidates[r] = thorough::FindQuadCandidates(darkInverted, window.width(), window.height());
+      if (asGiven &&
+          !read(box, window, thorough::FindQuadCandidates(dark, window.width(), window.height()), kPassThoroughAsGiven)) {
+        return kOk;
+      }
+    }
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+      if (invertedCandidates[r].empty()) continue;
+      CopyWindow(picture, regions[r], true, window);
+      if (!read(regions[r], window, invertedCandidates[r], kPassThoroughInverted)) return kOk;
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
