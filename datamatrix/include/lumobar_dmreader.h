@@ -78,7 +78,7 @@ enum {
      it adds with pass LUMOBARDMREADER_PASS_THOROUGH or LUMOBARDMREADER_PASS_THOROUGH_INVERTED,
      never one the usual passes already reported. Like every result, it has passed Reed-Solomon
      error correction. On a page without print it adds less time than a usual scan takes; on a
-     page full of print (text, tables) the scan takes about 15 times as long as a usual one. */
+     page full of print (text, tables) the scan takes about 11 times as long as a usual one. */
   LUMOBARDMREADER_SEARCH_THOROUGH = 1
 };
 
