@@ -210,6 +210,8 @@ HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object) {
   DeviceContextObject* context = FindDeviceContext(deviceContext);
   BitmapObject* bitmap = FindBitmap(object);
   if (context == nullptr || bitmap == nullptr) return nullptr;
+  // A bitmap is selected into one device context at a time; another selection is refused.
+  if (bitmap->selectedInto != nullptr && bitmap->selectedInto != context) return nullptr;
   BitmapObject* previous = context->selected;
   if (previous != nullptr) previous->selectedInto = nullptr;
   context->selected = bitmap;
