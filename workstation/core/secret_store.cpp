@@ -125,6 +125,8 @@ std::optional<std::string> SecretStore::Open(std::string_view sealedText) const 
   InitSodium();
   if (!IsSealed(sealedText)) return std::nullopt;
   sealedText.remove_prefix(kSealedMarker.size());
+  // The marker alone: nothing to decode (and libsodium takes no empty, null output buffer).
+  if (sealedText.empty()) return std::nullopt;
   std::vector<unsigned char> sealed(sealedText.size());
   size_t length = 0;
   if (sodium_base642bin(sealed.data(), sealed.size(), sealedText.data(), sealedText.size(),

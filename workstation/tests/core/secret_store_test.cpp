@@ -45,7 +45,7 @@ TEST(SecretStore, OpensNothingThatIsDamagedForeignOrPlain) {
   flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
 
   EXPECT_FALSE(SecretStore::InProgramFolder(there.path()).Seal("x").empty());
-  const std::string inputs[] = {flipped, sealed.substr(0, 20), "{secretbox}not base64!", "secret", ""};
+  const std::string inputs[] = {flipped, sealed.substr(0, 20), "{secretbox}not base64!", "{secretbox}", "secret", ""};
   for (const auto& input : inputs) EXPECT_EQ(store.Open(input), std::nullopt) << input;
   EXPECT_EQ(SecretStore::InProgramFolder(there.path()).Open(sealed), std::nullopt);
   EXPECT_FALSE(SecretStore::IsSealed("secret"));
