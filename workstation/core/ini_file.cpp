@@ -38,6 +38,25 @@ std::string WithCrLf(const std::string& text) {
   return result;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsQuoted(const std::string& text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+}
+
+// Windows' private-profile functions and this file's reader drop the blanks and tabs around a value
+// and one pair of quotes enclosing it. A value that would lose something that way is written in
+// double quotes, which both readers take off again.
+std::string StoredForm(const std::string& value) {
+  const bool needsQuotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuoted(value));
+  return needsQuotes ? '"' + value + '"' : value;
+}
+
+std::string ValueOf(std::string stored) {
+  if (IsQuoted(stored)) stored = stored.substr(1, stored.size() - 2);
+  return stored;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), content_(std::make_unique<Content>()) {
@@ -62,7 +81,8 @@ bool IniFile::FileExists() const {
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-  return content_->ini.GetValue(section.c_str(), key.c_str(), defaultValue.c_str());
+  const char* stored = content_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+  return stored == nullptr ? defaultValue : ValueOf(stored);
 }
 
 bool IniFile::SectionExists(const std::string& section) const {
@@ -74,7 +94,12 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  if (content_->ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) {
+  // One line per key: a line break or a NUL would cut the value or start a line of its own.
+  if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    throw IniFileError("Cannot set " + section + "/" + key + " in " + path_.string() +
+                       ": a settings value cannot hold a line break or a NUL character");
+  }
+  if (content_->ini.SetValue(section.c_str(), key.c_str(), StoredForm(value).c_str()) < 0) {
     throw IniFileError("Cannot set " + section + "/" + key + " in " + path_.string());
   }
   UpdateFile();
