@@ -29,6 +29,9 @@ tally_ctest_log build/asan-ctest.log
 
 bash scripts/test-reader-targets.sh || status=1
 
+# The fuzz targets (clang, build/fuzz): kept findings replayed, then a short run of each.
+bash scripts/test-fuzz.sh || status=1
+
 echo
 tally_print
 exit $status
