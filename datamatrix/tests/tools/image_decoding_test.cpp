@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "image_decoders.hpp"
 #include "packed_dib.hpp"
@@ -229,6 +230,28 @@ TEST(PackedDib, LaysOutEachDepthAsTheReaderExpects) {
   EXPECT_EQ(u32(oneBit, 44), 0u);
   const std::vector<std::uint8_t> grey = makePackedDib(samplePicture(K::Grey));
   EXPECT_EQ(u32(grey, 40 + 4 * 200), 0x00C8C8C8u);  // grey ramp
+}
+
+// A file may claim any resolution. One beyond the header's signed 32-bit field once overflowed the
+// conversion (a TIFF of 365 bytes claimed about 1.1e9 dpi); it is written as "not given".
+TEST(PackedDib, ResolutionBeyondTheHeaderFieldIsLeftUnsaid) {
+  const struct {
+    double dpi;
+    std::uint32_t perMetre;
+  } cases[] = {{54543000.0, 2147362205u}, {54547000.0, 0}, {1.1e9, 0}, {1e300, 0},
+               {std::numeric_limits<double>::infinity(), 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+               {-300.0, 0}};
+  for (const auto& c : cases) {
+    Picture picture = samplePicture(K::Grey);
+    picture.dpiX = picture.dpiY = c.dpi;
+    const std::vector<std::uint8_t> dib = makePackedDib(picture);
+    const auto at = [&](std::size_t offset) {
+      return static_cast<std::uint32_t>(dib[offset] | dib[offset + 1] << 8 | dib[offset + 2] << 16 |
+                                        static_cast<std::uint32_t>(dib[offset + 3]) << 24);
+    };
+    EXPECT_EQ(at(24), c.perMetre) << c.dpi;
+    EXPECT_EQ(at(28), c.perMetre) << c.dpi;
+  }
 }
 
 }  // namespace
