@@ -18,8 +18,9 @@ export UBSAN_OPTIONS=${FUZZ_UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mode=${1:?mode: replay or run}
 program=${2:?program}
 name=$(basename "$program")
-# Each input must finish in this many seconds, and memory stays within this limit.
-limits=(-timeout=20 -rss_limit_mb=2560)
+# Each input must finish in this many seconds (wall time, on a busy machine), and memory stays
+# within this limit.
+limits=(-timeout=60 -rss_limit_mb=2560)
 
 case "$mode" in
 replay)

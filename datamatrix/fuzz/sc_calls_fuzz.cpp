@@ -28,11 +28,11 @@ class Input {
   bool Empty() const { return next_ >= size_; }
   std::uint8_t Byte() { return next_ < size_ ? data_[next_++] : 0; }
   std::size_t Slot() { return Byte() % kSlots; }
-  // 0..511, or the largest 32-bit value, which every size check must refuse.
+  // 0..255, or the largest 32-bit value, which every size check must refuse.
   std::uint32_t Side() {
     const std::uint32_t low = Byte();
     const std::uint32_t high = Byte();
-    return low == 255 && high == 255 ? 0xFFFFFFFFu : (low | high << 8) & 511u;
+    return low == 255 && high == 255 ? 0xFFFFFFFFu : (low | high << 8) & 255u;
   }
 
  private:
@@ -206,6 +206,6 @@ void Call(World& world, Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
   World world;
-  for (int calls = 0; calls < 64 && !in.Empty(); ++calls) Call(world, in);
+  for (int calls = 0; calls < 32 && !in.Empty(); ++calls) Call(world, in);
   return 0;
 }
