@@ -17,59 +17,19 @@
 
 #include "decode/data_decoder.h"
 #include "decode/decode_context.h"
-#include "decode/galois_field.h"
 #include "decode/mapping_matrix.h"
 #include "decode/placement.h"
 #include "decode/reed_solomon.h"
 #include "decode/size_table.h"
 #include "decode/symbol_decoder.h"
+#include "support/check_codewords.h"
 
 namespace {
 
 using namespace dmreader;
 
-// The target's own encoding is left out of the coverage instrumentation: it is not under test,
-// and its comparisons would otherwise cost more time than the code under test.
+// The target's own placement is left out of the coverage instrumentation: it is not under test.
 #define NOT_UNDER_TEST __attribute__((no_sanitize("coverage")))
-
-// Check codewords of one block: the remainder of data(x) * x^n divided by the generator
-// (x - 2)(x - 2^2)...(x - 2^n), the ECC200 code the corrector expects.
-NOT_UNDER_TEST std::vector<std::int32_t> CheckCodewords(const std::vector<std::int32_t>& data, int n) {
-  std::vector<std::uint8_t> generator{1};
-  for (int i = 1; i <= n; ++i) {
-    std::vector<std::uint8_t> next(generator.size() + 1, 0);
-    for (std::size_t j = 0; j < generator.size(); ++j) {
-      next[j] ^= generator[j];
-      next[j + 1] ^= gf256::Multiply(generator[j], gf256::PowerOfTwo(i));
-    }
-    generator = std::move(next);
-  }
-  std::vector<std::uint8_t> remainder(static_cast<std::size_t>(n), 0);
-  for (std::int32_t value : data) {
-    const auto factor = static_cast<std::uint8_t>(value ^ remainder[0]);
-    std::rotate(remainder.begin(), remainder.begin() + 1, remainder.end());
-    remainder.back() = 0;
-    for (int j = 0; j < n; ++j) remainder[j] ^= gf256::Multiply(factor, generator[j + 1]);
-  }
-  return {remainder.begin(), remainder.end()};
-}
-
-// Data codewords followed by the check codewords of every block. Block b holds the codewords
-// b, b + blocks, b + 2 * blocks, ... of the whole stream, data and check codewords alike.
-NOT_UNDER_TEST std::vector<std::int32_t> WithCheckCodewords(const std::vector<std::int32_t>& data, const SymbolSize& size) {
-  std::vector<std::int32_t> stream(data);
-  stream.resize(static_cast<std::size_t>(size.totalCodewords), 0);
-  for (int block = 0; block < size.blocks; ++block) {
-    std::vector<std::int32_t> blockData;
-    int at = block;
-    for (; at < size.dataCodewords; at += size.blocks) blockData.push_back(data[at]);
-    for (const std::int32_t check : CheckCodewords(blockData, size.errorCodewordsPerBlock())) {
-      stream[static_cast<std::size_t>(at)] = check;
-      at += size.blocks;
-    }
-  }
-  return stream;
-}
 
 NOT_UNDER_TEST MappingMatrix Place(const std::vector<std::int32_t>& stream, const SymbolSize& size) {
   MappingMatrix matrix(size.mappingRows(), size.mappingColumns());
@@ -106,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t len
 
   // 2. The same codewords as a whole symbol.
   auto context = std::make_unique<DecodeContext>();
-  if (DecodeSampledSymbol(Place(WithCheckCodewords(data, size), size), size, *context) != kOk ||
+  if (DecodeSampledSymbol(Place(test::WithCheckCodewords(data, size), size), size, *context) != kOk ||
       context->textLength != directLength || std::memcmp(context->text, direct.get(), directLength) != 0) {
     std::abort();
   }

@@ -9,51 +9,29 @@
 #include <vector>
 
 #include "decode/data_decoder.h"
-#include "decode/galois_field.h"
 #include "decode/placement.h"
 #include "decode/size_table.h"
 #include "reading/scan_helpers.h"
+#include "support/check_codewords.h"
 #include "support/dib_builder.h"
 
 namespace dmreader::test {
 namespace {
 
-// One block's check codewords: the remainder of data(x) * x^n by (x - 2)(x - 2^2)...(x - 2^n).
-std::vector<std::int32_t> CheckCodewords(const std::vector<std::int32_t>& data, int n) {
-  std::vector<std::uint8_t> generator{1};
-  for (int i = 1; i <= n; ++i) {
-    std::vector<std::uint8_t> next(generator.size() + 1, 0);
-    for (std::size_t j = 0; j < generator.size(); ++j) {
-      next[j] ^= generator[j];
-      next[j + 1] ^= gf256::Multiply(generator[j], gf256::PowerOfTwo(i));
-    }
-    generator = next;
-  }
-  std::vector<std::uint8_t> remainder(static_cast<std::size_t>(n), 0);
-  for (const std::int32_t value : data) {
-    const auto factor = static_cast<std::uint8_t>(value ^ remainder[0]);
-    remainder.erase(remainder.begin());
-    remainder.push_back(0);
-    for (int j = 0; j < n; ++j) remainder[j] ^= gf256::Multiply(factor, generator[j + 1]);
-  }
-  return {remainder.begin(), remainder.end()};
-}
-
-// The module grid of a one-block, one-region symbol holding exactly these data codewords.
+// The module grid of a one-region symbol holding exactly these data codewords.
 ModuleGrid SymbolOf(const std::vector<std::int32_t>& data, int rows, int columns) {
   const SymbolSize* size = FindSymbolSize(rows, columns);
-  EXPECT_TRUE(size != nullptr && size->blocks == 1 && size->regionGridRows == 1 && size->regionGridColumns == 1 &&
+  EXPECT_TRUE(size != nullptr && size->regionGridRows == 1 && size->regionGridColumns == 1 &&
               static_cast<int>(data.size()) == size->dataCodewords);
-  std::vector<std::int32_t> stream = data;
-  for (const std::int32_t check : CheckCodewords(data, size->errorCodewords)) stream.push_back(check);
+  const std::vector<std::int32_t> stream = WithCheckCodewords(data, *size);
 
   ModuleGrid grid(rows, columns);
   for (int c = 0; c < columns; ++c) {
-    grid.SetDark(rows - 1, c, true);    // solid bottom edge
-    grid.SetDark(0, c, c % 2 == 0);     // alternating top edge
+    grid.SetDark(rows - 1, c, true);  // solid bottom edge
+    grid.SetDark(0, c, c % 2 == 0);   // alternating top edge
   }
   for (int r = 0; r < rows; ++r) {
-    grid.SetDark(r, 0, true);                            // solid left edge
+    grid.SetDark(r, 0, true);                               // solid left edge
     grid.SetDark(r, columns - 1, (rows - 1 - r) % 2 == 0);  // alternating right edge
   }
   const PlacementMap* placement = CachedPlacement(rows - 2, columns - 2);
