@@ -40,6 +40,27 @@ std::string WithCrLf(const std::string& text) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A line opening with "[" but without its "]" is no section header: Windows' functions read on in
+// the section before it. The parsing library instead would take that line and the next one together
+// as a section name, which the next save writes out as two broken lines, losing the keys under it.
+// Such a line becomes a comment, kept in the file.
+std::string WithBrokenSectionLinesAsComments(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = start;
+    while (first < end && IsBlank(text[first])) ++first;
+    if (first < end && text[first] == '[' && text.find(']', first) >= end) result += ';';
+    const std::size_t next = text.find_first_not_of("\r\n", end);
+    result.append(text, start, (next == std::string::npos ? text.size() : next) - start);
+    start = next == std::string::npos ? text.size() : next;
+  }
+  return result;
+}
+
 bool IsQuoted(const std::string& text) {
   return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
 }
@@ -64,7 +85,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), content_(
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return;
   if (!std::filesystem::is_regular_file(path_, error)) throw IniFileError("The settings file " + path_.string() + " is not a file");
-  const auto text = ReadWholeFile(path_);
+  const auto text = WithBrokenSectionLinesAsComments(ReadWholeFile(path_));
   if (content_->ini.LoadData(text.data(), text.size()) < 0) {
     throw IniFileError("Cannot read the settings file " + path_.string());
   }

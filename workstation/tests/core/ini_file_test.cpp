@@ -124,6 +124,22 @@ TEST_F(IniFileTest, ValuesThatWouldSplitTheLineAreRefused) {
   }
 }
 
+// A "[" line without its "]" is no section: the keys below it stay where Windows reads them, and a
+// save loses nothing. It once merged with the next line into one section name and broke both.
+TEST_F(IniFileTest, SectionLineWithoutItsBracketIsKeptAsAComment) {
+  folder.Write("WexaImage.Ini", "[FTP]\r\nSERVER=host\r\n  [FTPTEST\r\nUserName=scanner\r\n[UPLOAD]\r\nDATETIME=now\r\n");
+  IniFile file(path);
+  EXPECT_EQ(file.ReadString("FTP", "UserName", ""), "scanner");
+  file.WriteString("UPLOAD", "DATETIME", "later");
+
+  const IniFile reread(path);
+  EXPECT_EQ(reread.ReadString("FTP", "SERVER", ""), "host");
+  EXPECT_EQ(reread.ReadString("FTP", "UserName", ""), "scanner");
+  EXPECT_EQ(reread.ReadString("UPLOAD", "DATETIME", ""), "later");
+  EXPECT_FALSE(reread.SectionExists("FTPTEST"));
+  EXPECT_NE(folder.Read("WexaImage.Ini").find(";  [FTPTEST\r\n"), std::string::npos);
+}
+
 TEST_F(IniFileTest, FailedWriteRaisesAndLeavesNoFile) {
   IniFile file(folder.path() / "missing folder" / "Wexa.ini");
   EXPECT_THROW(file.WriteString("FTP", "SERVER", "host"), IniFileError);
