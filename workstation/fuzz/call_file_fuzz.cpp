@@ -1,7 +1,8 @@
 // The call file "WexaCall.txt" of any bytes, through the whole hand-off: reading the file, the call
 // line, court and pool codes from the FTP path and the checks that refuse names which could write
 // outside the program's folders. Whatever the file holds, the batch name, court and pool the
-// workstation takes must be harmless names.
+// workstation takes must be harmless names (court and pool are parts of page file names, so "."
+// is one of their characters, not a folder).
 
 #include <cstdint>
 #include <fstream>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // an empty call file is refused
   }
   if (!state.textFileName.empty()) wexa::fuzz::RequireHarmlessName(state.textFileName);
-  wexa::fuzz::RequireHarmlessName(state.lbCourt);
-  wexa::fuzz::RequireHarmlessName(state.lbPool);
+  wexa::fuzz::RequireHarmlessPart(state.lbCourt);
+  wexa::fuzz::RequireHarmlessPart(state.lbPool);
   return 0;
 }

@@ -1,6 +1,6 @@
-// A settings file of any bytes: loaded, one value changed, saved, loaded again. Nothing may be
-// lost or changed but the value that was changed, and that value must read back exactly as
-// written, or the change must be refused and the file left as it was.
+// A settings file of any bytes: loaded, saved unchanged, one value changed (and saved), loaded
+// again. Nothing may be lost or changed but the value that was changed, and that value must read
+// back exactly as written, or the change must be refused and the file left as it was.
 //
 // Input: byte 0 picks the section and key written (names the workstation uses), the bytes up to
 // the first 0x00 after it are the value written, the rest is the file.
@@ -86,9 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out << text;
   }
 
-  const auto names = Names(text);
-  std::vector<std::string> before;
   wexa::IniFile loaded(File());
+  // Every name of the file as given and as the settings file writes it back unchanged.
+  loaded.UpdateFile();
+  auto names = Names(text);
+  for (auto& name : Names(Read(File()))) names.push_back(std::move(name));
+  std::vector<std::string> before;
   for (const auto& [s, k] : names) before.push_back(loaded.ReadString(s, k, "\x01missing"));
 
   bool written = true;
