@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace wexa {
@@ -47,7 +48,10 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::string WithBrokenSectionLinesAsComments(const std::string& text) {
   std::string result;
   result.reserve(text.size());
-  std::size_t start = 0;
+  // A UTF-8 byte-order mark before the first line is skipped by the library, so it is here.
+  const std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  std::size_t start = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+  result.append(text, 0, start);
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();

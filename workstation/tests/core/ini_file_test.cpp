@@ -138,6 +138,11 @@ TEST_F(IniFileTest, SectionLineWithoutItsBracketIsKeptAsAComment) {
   EXPECT_EQ(reread.ReadString("UPLOAD", "DATETIME", ""), "later");
   EXPECT_FALSE(reread.SectionExists("FTPTEST"));
   EXPECT_NE(folder.Read("WexaImage.Ini").find(";  [FTPTEST\r\n"), std::string::npos);
+
+  // The same on the first line, behind a UTF-8 byte-order mark.
+  folder.Write("WexaImage.Ini", "\xEF\xBB\xBF[FTP\r\nSERVER=host\r\n");
+  IniFile(path).WriteString("UPLOAD", "DATETIME", "later");
+  EXPECT_EQ(IniFile(path).ReadString("", "SERVER", ""), "host");
 }
 
 TEST_F(IniFileTest, FailedWriteRaisesAndLeavesNoFile) {
