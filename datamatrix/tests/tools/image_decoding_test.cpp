@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "image_decoders.hpp"
 #include "packed_dib.hpp"
@@ -184,6 +185,22 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
       ADD_FAILURE() << c.what << ": decoded without complaint";
     } catch (const ImageError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+// Each reader also refuses what is not its own format, down to a byte or nothing: the PNM reader
+// once read the type character past the end of a one-byte file.
+TEST(DecodeEachFormat, RefusesBytesThatAreNotItsFormat) {
+  using Reader = std::vector<Picture> (*)(std::span<const std::uint8_t>);
+  const std::pair<const char*, Reader> readers[] = {
+      {"PNG", decodePng}, {"JPEG", decodeJpeg}, {"TIFF", decodeTiff}, {"BMP", decodeBmp}, {"PNM", decodePnm}};
+  const std::string inputs[] = {"", " ", "P", "P7", "e \n"};
+  for (const auto& [name, read] : readers) {
+    for (const std::string& input : inputs) {
+      // A buffer of exactly the file's length, so that a read past its end is caught.
+      const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+      EXPECT_THROW(read(bytes), ImageError) << name << " on \"" << input << '"';
     }
   }
 }
