@@ -1,7 +1,7 @@
 // A backup folder from outside: its settings file "Wexa.ini" of any bytes and one PDF whose name
 // comes from the input, brought back by the backup recovery. Court and pool come from the PDF
-// names, which this file system took, and must hold no separator; nothing may crash whatever the
-// settings file holds.
+// names, which this file system took (a backslash or control character included), and must hold
+// no separator of it; nothing may crash whatever the settings file holds.
 //
 // Input: the PDF's name up to the first 0x00 (used only when it is a name the file system takes),
 // then the settings file.
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const wexa::IniFileError&) {
     return 0;  // a settings file that cannot be read is reported
   }
-  wexa::fuzz::RequireHarmlessPart(t.ws.state.lbCourt, /*withControls=*/true);
-  wexa::fuzz::RequireHarmlessPart(t.ws.state.lbPool, /*withControls=*/true);
+  wexa::fuzz::RequireNamePartOfThisSystem(t.ws.state.lbCourt);
+  wexa::fuzz::RequireNamePartOfThisSystem(t.ws.state.lbPool);
   return 0;
 }

@@ -11,11 +11,18 @@ inline bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 inline bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
 // Part of a file name (a court or pool code): nothing that leaves the folder or that file systems
-// refuse. Parts taken from the names of files that exist (withControls) may hold what this file
-// system took, but never a separator or NUL.
-inline void RequireHarmlessPart(std::string_view part, bool withControls = false) {
+// refuse.
+inline void RequireHarmlessPart(std::string_view part) {
   for (const char c : part) {
-    if (IsSeparator(c) || c == '\0' || (!withControls && IsControl(c))) std::abort();
+    if (IsSeparator(c) || IsControl(c)) std::abort();
+  }
+}
+
+// Part of a file name taken from the name of a file that exists: whatever this file system took,
+// but never its separator or NUL.
+inline void RequireNamePartOfThisSystem(std::string_view part) {
+  for (const char c : part) {
+    if (c == '/' || c == '\0') std::abort();
   }
 }
 
