@@ -41,6 +41,8 @@ std::string WithCrLf(const std::string& text) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A line opening with "[" but without its "]" is no section header: Windows' functions read on in
 // the section before it. The parsing library instead would take that line and the next one together
 // as a section name, which the next save writes out as two broken lines, losing the keys under it.
@@ -49,8 +51,7 @@ std::string WithBrokenSectionLinesAsComments(const std::string& text) {
   std::string result;
   result.reserve(text.size());
   // A UTF-8 byte-order mark before the first line is skipped by the library, so it is here.
-  const std::string_view byteOrderMark = "\xEF\xBB\xBF";
-  std::size_t start = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   result.append(text, 0, start);
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
@@ -138,6 +139,9 @@ void IniFile::UpdateFile() {
   std::string text;
   if (content_->ini.Save(text) < 0) throw IniFileError("Cannot write the settings file " + path_.string());
   text = WithCrLf(text);
+  // A file starting with the byte-order mark's bytes (the start of a first key's name) would lose
+  // them on the next load, which skips a mark there: one is written before them.
+  if (text.starts_with(kByteOrderMark)) text.insert(0, kByteOrderMark);
 
   // Written beside the file and renamed over it, so that a failed write never leaves half a file.
   auto temporary = path_;

@@ -143,6 +143,11 @@ TEST_F(IniFileTest, SectionLineWithoutItsBracketIsKeptAsAComment) {
   folder.Write("WexaImage.Ini", "\xEF\xBB\xBF[FTP\r\nSERVER=host\r\n");
   IniFile(path).WriteString("UPLOAD", "DATETIME", "later");
   EXPECT_EQ(IniFile(path).ReadString("", "SERVER", ""), "host");
+
+  // A first key whose name starts with the mark's bytes keeps them through a save.
+  folder.Write("WexaImage.Ini", "\r\n\xEF\xBB\xBFkey=1\r\n");
+  IniFile(path).WriteString("UPLOAD", "DATETIME", "later");
+  EXPECT_EQ(IniFile(path).ReadString("", "\xEF\xBB\xBFkey", ""), "1");
 }
 
 TEST_F(IniFileTest, FailedWriteRaisesAndLeavesNoFile) {
