@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # 32-bit Linux and 32-bit Windows builds of the reader library
   g++-multilib gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # independent DataMatrix encoders and a decoder peer (tests and benchmarks only)
   zint dmtx-utils libzxing-dev
   # image files

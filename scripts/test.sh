@@ -33,6 +33,9 @@ bash scripts/test-reader-targets.sh || status=1
 
 bash scripts/test-install.sh || status=1
 
+# The fuzz targets (clang, build/fuzz): kept findings replayed, then a short run of each.
+bash scripts/test-fuzz.sh || status=1
+
 echo
 tally_print
 exit $status

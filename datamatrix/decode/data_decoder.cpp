@@ -13,6 +13,8 @@ constexpr std::int16_t kNoCharacter = -1;
 constexpr std::int16_t kUpperShift = -2;
 
 using CharacterSet = std::array<std::int16_t, 40>;
+// A C40, Text or X12 value that indexes no set: the pair it came from has no character there.
+constexpr int kNoValue = 40;
 
 constexpr CharacterSet BasicSet(char firstLetter) {
   CharacterSet set{};
@@ -141,8 +143,9 @@ class DataDecoder {
     }
   }
 
-  // Reads the next pair into three values 0..39. Returns false when the mode ends instead: an
-  // unlatch, or a lone last codeword, which the encoder then wrote in ASCII.
+  // Reads the next pair into three values, each 0..39 or, where the pair has no character there,
+  // kNoValue. Returns false when the mode ends instead: an unlatch, or a lone last codeword, which
+  // the encoder then wrote in ASCII.
   bool TakeTriplet(int (&values)[3]) {
     const int w1 = Take();
     if (w1 == kUnlatch) {
@@ -155,6 +158,10 @@ class DataDecoder {
       return false;
     }
     const int v = 256 * w1 + Take() - 1;
+    if (v < 0) {  // the pair 0, 0: below the first pair an encoder writes
+      values[0] = values[1] = values[2] = kNoValue;
+      return true;
+    }
     values[0] = v / 1600;
     values[1] = (v % 1600) / 40;
     values[2] = v % 40;
@@ -165,7 +172,7 @@ class DataDecoder {
     int values[3];
     if (!TakeTriplet(values)) return;
     for (int value : values) {
-      if (value >= 40) {  // only a pair above 64000 gives this; it has no character
+      if (value >= kNoValue) {  // a pair 0, 0 or above 64000: no character
         shift_ = 0;
         continue;
       }
@@ -187,7 +194,7 @@ class DataDecoder {
     int values[3];
     if (!TakeTriplet(values)) return;
     for (int value : values) {
-      if (value < 40 && kX12Set[value] != kNoCharacter) Append(kX12Set[value]);
+      if (value < kNoValue && kX12Set[value] != kNoCharacter) Append(kX12Set[value]);
     }
   }
 

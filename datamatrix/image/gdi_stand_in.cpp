@@ -78,9 +78,12 @@ std::uint32_t StrideOf(std::int32_t width, std::uint16_t bitsPerPixel) {
 
 // Pixel-wise access to rows in one of the readable formats.
 struct PixelFormat {
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
   std::uint16_t bitsPerPixel;
   const RGBQUAD* colours;
   std::uint32_t colourCount;
+  mutable RGBQUAD lastColour{};
+  mutable std::uint32_t lastEntry = kNoEntry;
 
   RGBQUAD Read(const std::uint8_t* row, std::int32_t x) const {
     switch (bitsPerPixel) {
@@ -122,6 +125,17 @@ struct PixelFormat {
   }
 
   std::uint32_t NearestEntry(RGBQUAD colour) const {
+    // Pictures repeat colours from pixel to pixel: the last answer is kept.
+    if (lastEntry != kNoEntry && colour.rgbBlue == lastColour.rgbBlue && colour.rgbGreen == lastColour.rgbGreen &&
+        colour.rgbRed == lastColour.rgbRed) {
+      return lastEntry;
+    }
+    lastColour = colour;
+    lastEntry = SearchNearestEntry(colour);
+    return lastEntry;
+  }
+
+  std::uint32_t SearchNearestEntry(RGBQUAD colour) const {
     std::uint32_t best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (std::uint32_t i = 0; i < colourCount && bestDistance != 0; ++i) {
@@ -210,6 +224,8 @@ HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object) {
   DeviceContextObject* context = FindDeviceContext(deviceContext);
   BitmapObject* bitmap = FindBitmap(object);
   if (context == nullptr || bitmap == nullptr) return nullptr;
+  // A bitmap is selected into one device context at a time; another selection is refused.
+  if (bitmap->selectedInto != nullptr && bitmap->selectedInto != context) return nullptr;
   BitmapObject* previous = context->selected;
   if (previous != nullptr) previous->selectedInto = nullptr;
   context->selected = bitmap;

@@ -63,6 +63,8 @@ HDC GetDC(HWND window);  // the screen when window is null
 int ReleaseDC(HWND window, HDC deviceContext);
 HDC CreateCompatibleDC(HDC deviceContext);
 int DeleteDC(HDC deviceContext);
+// Selects a bitmap into a device context and returns the one it replaces; null for an unknown
+// handle or a bitmap still selected into another device context, which keeps its selection.
 HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object);
 int DeleteObject(HGDIOBJ object);
 

@@ -15,8 +15,13 @@ void put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// Pixels per metre from dots per inch, rounded as the library rounds its own conversion.
-std::uint32_t pixelsPerMetre(double dpi) { return dpi > 0 ? static_cast<std::uint32_t>(dpi * 100 / 2.54 + 0.5) : 0; }
+// Pixels per metre from dots per inch, rounded as the library rounds its own conversion. A file
+// can claim any resolution; one beyond the header's signed 32-bit field is no real resolution and
+// is written as 0, "not given", like a missing one.
+std::uint32_t pixelsPerMetre(double dpi) {
+  const double perMetre = dpi * 100 / 2.54 + 0.5;
+  return dpi > 0 && perMetre < 2147483648.0 ? static_cast<std::uint32_t>(perMetre) : 0;
+}
 
 }  // namespace
 

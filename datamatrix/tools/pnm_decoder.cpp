@@ -61,6 +61,8 @@ class PnmReader {
 }  // namespace
 
 std::vector<Picture> decodePnm(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6')
+    throw ImageError("not a PNM file: it does not start with P1 to P6");
   const char type = static_cast<char>(bytes[1]);
   const bool bitmap = type == '1' || type == '4';
   const bool colour = type == '3' || type == '6';

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace wexa {
@@ -38,6 +39,50 @@ std::string WithCrLf(const std::string& text) {
   return result;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A line opening with "[" but without its "]" is no section header: Windows' functions read on in
+// the section before it. The parsing library instead would take that line and the next one together
+// as a section name, which the next save writes out as two broken lines, losing the keys under it.
+// Such a line becomes a comment, kept in the file.
+std::string WithBrokenSectionLinesAsComments(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  // A UTF-8 byte-order mark before the first line is skipped by the library, so it is here.
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  result.append(text, 0, start);
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = start;
+    while (first < end && IsBlank(text[first])) ++first;
+    if (first < end && text[first] == '[' && text.find(']', first) >= end) result += ';';
+    const std::size_t next = text.find_first_not_of("\r\n", end);
+    result.append(text, start, (next == std::string::npos ? text.size() : next) - start);
+    start = next == std::string::npos ? text.size() : next;
+  }
+  return result;
+}
+
+bool IsQuoted(const std::string& text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+}
+
+// Windows' private-profile functions and this file's reader drop the blanks and tabs around a value
+// and one pair of quotes enclosing it. A value that would lose something that way is written in
+// double quotes, which both readers take off again.
+std::string StoredForm(const std::string& value) {
+  const bool needsQuotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuoted(value));
+  return needsQuotes ? '"' + value + '"' : value;
+}
+
+std::string ValueOf(std::string stored) {
+  if (IsQuoted(stored)) stored = stored.substr(1, stored.size() - 2);
+  return stored;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), content_(std::make_unique<Content>()) {
@@ -45,7 +90,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), content_(
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return;
   if (!std::filesystem::is_regular_file(path_, error)) throw IniFileError("The settings file " + path_.string() + " is not a file");
-  const auto text = ReadWholeFile(path_);
+  const auto text = WithBrokenSectionLinesAsComments(ReadWholeFile(path_));
   if (content_->ini.LoadData(text.data(), text.size()) < 0) {
     throw IniFileError("Cannot read the settings file " + path_.string());
   }
@@ -62,7 +107,8 @@ bool IniFile::FileExists() const {
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-  return content_->ini.GetValue(section.c_str(), key.c_str(), defaultValue.c_str());
+  const char* stored = content_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+  return stored == nullptr ? defaultValue : ValueOf(stored);
 }
 
 bool IniFile::SectionExists(const std::string& section) const {
@@ -74,7 +120,12 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  if (content_->ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) {
+  // One line per key: a line break or a NUL would cut the value or start a line of its own.
+  if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    throw IniFileError("Cannot set " + section + "/" + key + " in " + path_.string() +
+                       ": a settings value cannot hold a line break or a NUL character");
+  }
+  if (content_->ini.SetValue(section.c_str(), key.c_str(), StoredForm(value).c_str()) < 0) {
     throw IniFileError("Cannot set " + section + "/" + key + " in " + path_.string());
   }
   UpdateFile();
@@ -88,6 +139,9 @@ void IniFile::UpdateFile() {
   std::string text;
   if (content_->ini.Save(text) < 0) throw IniFileError("Cannot write the settings file " + path_.string());
   text = WithCrLf(text);
+  // A file starting with the byte-order mark's bytes (the start of a first key's name) would lose
+  // them on the next load, which skips a mark there: one is written before them.
+  if (text.starts_with(kByteOrderMark)) text.insert(0, kByteOrderMark);
 
   // Written beside the file and renamed over it, so that a failed write never leaves half a file.
   auto temporary = path_;

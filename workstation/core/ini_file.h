@@ -26,12 +26,15 @@ class IniFile {
   const std::filesystem::path& Path() const { return path_; }
   bool FileExists() const;
 
+  // A value enclosed in a pair of quotes reads without them, as Windows reads it.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
 
-  // Changes, each written to disk before returning; a failed write raises IniFileError.
+  // Changes, each written to disk before returning; a failed write raises IniFileError. A value
+  // with blanks or tabs at either end, or enclosed in quotes, is written in double quotes and reads
+  // back as it was; a value holding a line break or a NUL is refused with IniFileError.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void EraseSection(const std::string& section);
   // Writes the whole content now (also creating an empty file).

@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"C40Shift2Value28HasNoCharacter", {230, 10, 175}, "A"},  // 1, 28, 14
         DecodeCase{"C40Shift1ValueZeroHasNoCharacter", {230, 0, 15}, "A"},  // 0, 0, 14
         DecodeCase{"C40Shift3Value35HasNoCharacter", {230, 18, 7}, "A"},  // 2, 35, 14
+        // The pair 0, 0 stands for -1: no character, and a pending shift is dropped.
+        DecodeCase{"X12PairOfZerosHasNoCharacter", {238, 0, 0}, ""},
+        DecodeCase{"C40PairOfZerosAfterShiftHasNoCharacter", {230, 19, 57, 0, 0}, "  "},  // 3, 3, 0
+        DecodeCase{"TextPairOfZerosAfterShiftHasNoCharacter", {239, 19, 57, 0, 0}, "  "},
+        DecodeCase{"C40PairOfZerosThenTriplet", {230, 0, 0, 89, 233}, "ABC"},
         DecodeCase{"C40Shift3Byte", {230, 12, 143}, "`A"},  // 2, 0, 14
         DecodeCase{"C40LoneLastCodewordIsAscii", {230, 89, 233, 66}, "ABCA"},
         DecodeCase{"TextLowerCase", {239, 89, 233}, "abc"},

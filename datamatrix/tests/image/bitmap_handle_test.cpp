@@ -176,6 +176,29 @@ TEST_F(BitmapHandles, UnreadableBitsLeaveAWhiteImage) {
   EXPECT_EQ(PictureRow(*copy, 0)[0], 255);
 }
 
+// A bitmap lives in one device context at a time. A second selection once succeeded; deleting
+// the second context and the bitmap then left the first pointing at freed memory.
+TEST_F(BitmapHandles, BitmapSelectedIntoAContextCannotBeSelectedIntoAnother) {
+  OwnedImage source;
+  Import(source, DibFormat::kGrey8);
+  ScBitmapHandle bitmap = ScCopyImageToHBITMAP(source.get(), nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  gdi::HDC first = gdi::CreateCompatibleDC(nullptr);
+  gdi::HDC second = gdi::CreateCompatibleDC(nullptr);
+  gdi::HGDIOBJ firstsOwn = gdi::SelectObject(first, bitmap);
+  gdi::HGDIOBJ secondsOwn = gdi::SelectObject(second, bitmap);
+  EXPECT_EQ(secondsOwn, nullptr) << "the second selection is refused";
+
+  gdi::DeleteDC(second);
+#if !defined(_WIN32)
+  // The stand-in keeps a selected bitmap alive; Windows GDIs differ (wine defers the deletion).
+  EXPECT_EQ(gdi::DeleteObject(bitmap), 0) << "still selected into the first context";
+#endif
+  gdi::SelectObject(first, firstsOwn);
+  EXPECT_NE(gdi::DeleteDC(first), 0);
+  EXPECT_NE(gdi::DeleteObject(bitmap), 0);
+}
+
 TEST_F(BitmapHandles, EmptyOrMissingImageExportsNothing) {
   OwnedImage empty;
   EXPECT_EQ(ScCopyImageToHBITMAP(empty.get(), nullptr), nullptr);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <utility>
 
 #include "image_decoders.hpp"
 #include "packed_dib.hpp"
@@ -187,6 +189,22 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   }
 }
 
+// Each reader also refuses what is not its own format, down to a byte or nothing: the PNM reader
+// once read the type character past the end of a one-byte file.
+TEST(DecodeEachFormat, RefusesBytesThatAreNotItsFormat) {
+  using Reader = std::vector<Picture> (*)(std::span<const std::uint8_t>);
+  const std::pair<const char*, Reader> readers[] = {
+      {"PNG", decodePng}, {"JPEG", decodeJpeg}, {"TIFF", decodeTiff}, {"BMP", decodeBmp}, {"PNM", decodePnm}};
+  const std::string inputs[] = {"", " ", "P", "P7", "e \n"};
+  for (const auto& [name, read] : readers) {
+    for (const std::string& input : inputs) {
+      // A buffer of exactly the file's length, so that a read past its end is caught.
+      const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+      EXPECT_THROW(read(bytes), ImageError) << name << " on \"" << input << '"';
+    }
+  }
+}
+
 // The packed DIB layout is what the reader relies on: header fields, table, padding, bottom-up.
 TEST(PackedDib, LaysOutEachDepthAsTheReaderExpects) {
   auto u32 = [](const std::vector<std::uint8_t>& d, std::size_t at) {
@@ -229,6 +247,28 @@ TEST(PackedDib, LaysOutEachDepthAsTheReaderExpects) {
   EXPECT_EQ(u32(oneBit, 44), 0u);
   const std::vector<std::uint8_t> grey = makePackedDib(samplePicture(K::Grey));
   EXPECT_EQ(u32(grey, 40 + 4 * 200), 0x00C8C8C8u);  // grey ramp
+}
+
+// A file may claim any resolution. One beyond the header's signed 32-bit field once overflowed the
+// conversion (a TIFF of 365 bytes claimed about 1.1e9 dpi); it is written as "not given".
+TEST(PackedDib, ResolutionBeyondTheHeaderFieldIsLeftUnsaid) {
+  const struct {
+    double dpi;
+    std::uint32_t perMetre;
+  } cases[] = {{54543000.0, 2147362205u}, {54547000.0, 0}, {1.1e9, 0}, {1e300, 0},
+               {std::numeric_limits<double>::infinity(), 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+               {-300.0, 0}};
+  for (const auto& c : cases) {
+    Picture picture = samplePicture(K::Grey);
+    picture.dpiX = picture.dpiY = c.dpi;
+    const std::vector<std::uint8_t> dib = makePackedDib(picture);
+    const auto at = [&](std::size_t offset) {
+      return static_cast<std::uint32_t>(dib[offset] | dib[offset + 1] << 8 | dib[offset + 2] << 16 |
+                                        static_cast<std::uint32_t>(dib[offset + 3]) << 24);
+    };
+    EXPECT_EQ(at(24), c.perMetre) << c.dpi;
+    EXPECT_EQ(at(28), c.perMetre) << c.dpi;
+  }
 }
 
 }  // namespace

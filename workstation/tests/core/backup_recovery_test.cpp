@@ -158,6 +158,17 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
   }
 }
 
+// The protected form's marker with nothing after it once reached libsodium as a null buffer.
+TEST_F(BackupRecoveryTest, PasswordOfTheMarkerAloneStaysAsItWas) {
+  SecretStore::InProgramFolder(t.folder.path()).Seal("a key exists");
+  WriteBatch("{secretbox}");
+  Choose(Batch(), "BATCH7");
+  EXPECT_EQ(t.ws.state.password, "old-pass");
+  EXPECT_EQ(t.ws.state.server, "ftp.court.example");
+  ASSERT_EQ(t.ui.messages.size(), 1u);
+  EXPECT_NE(t.ui.messages[0].find((Batch() / "Wexa.ini").string()), std::string::npos);
+}
+
 TEST_F(BackupRecoveryTest, FolderWithoutSettingsKeepsTheFtpSettings) {
   t.folder.Write("Backup/LOOSE/05 2231-07 9 1.PDF", "PDF");
   t.folder.Write("Backup/LOOSE/05 2231-07 9 1.tif", "TIFF, not part of a backup");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_program_folder.h"
@@ -84,6 +85,69 @@ TEST_F(IniFileTest, EraseSectionRemovesItFromDisk) {
   EXPECT_FALSE(file.SectionExists("SCANSET1"));
   EXPECT_FALSE(IniFile(path).SectionExists("SCANSET1"));
   EXPECT_TRUE(IniFile(path).SectionExists("SCANSET0"));
+}
+
+// Blanks and tabs around a value, and quotes enclosing it, are dropped by every reader of the
+// file; such values are written quoted. ") " once came back as ")".
+TEST_F(IniFileTest, ValuesComeBackExactlyAsWritten) {
+  const std::pair<std::string, std::string> cases[] = {
+      {") ", "\") \""},          {" lead", "\" lead\""},          {"trail\t", "\"trail\t\""},
+      {"\t both \t", "\"\t both \t\""}, {"\"quoted\"", "\"\"quoted\"\""}, {"'single'", "\"'single'\""},
+      {"\"", "\""},             {"\"half", "\"half"},            {"a \"mid\" b", "a \"mid\" b"},
+      {"", ""},                 {"plain", "plain"},
+  };
+  for (const auto& [value, stored] : cases) {
+    IniFile(path).WriteString("FTP", "Password", value);
+    EXPECT_EQ(NonEmptyLines(folder.Read("WexaImage.Ini")).back(), "Password=" + stored) << '"' << value << '"';
+    EXPECT_EQ(IniFile(path).ReadString("FTP", "Password", "default"), value);
+  }
+}
+
+TEST_F(IniFileTest, QuotesAroundAValueInAFileAreNotPartOfIt) {
+  folder.Write("WexaImage.Ini", "[FTP]\r\nSERVER=\"host\"\r\nUserName= ' name ' \r\nPassword=\"x'\r\n");
+  const IniFile file(path);
+  EXPECT_EQ(file.ReadString("FTP", "SERVER", ""), "host");
+  EXPECT_EQ(file.ReadString("FTP", "UserName", ""), " name ");
+  EXPECT_EQ(file.ReadString("FTP", "Password", ""), "\"x'");
+  EXPECT_EQ(file.ReadString("FTP", "FTPPATH", "\"default\""), "\"default\"");
+}
+
+TEST_F(IniFileTest, ValuesThatWouldSplitTheLineAreRefused) {
+  IniFile file(path);
+  file.WriteString("FTP", "SERVER", "host");
+  const std::string before = folder.Read("WexaImage.Ini");
+  for (const std::string& value : {std::string("a\r\nSERVER=evil"), std::string("a\nb"), std::string("a\rb"),
+                                  std::string("a\0b", 3)}) {
+    EXPECT_THROW(file.WriteString("FTP", "SERVER", value), IniFileError);
+    EXPECT_EQ(folder.Read("WexaImage.Ini"), before);
+    EXPECT_EQ(IniFile(path).ReadString("FTP", "SERVER", ""), "host");
+  }
+}
+
+// A "[" line without its "]" is no section: the keys below it stay where Windows reads them, and a
+// save loses nothing. It once merged with the next line into one section name and broke both.
+TEST_F(IniFileTest, SectionLineWithoutItsBracketIsKeptAsAComment) {
+  folder.Write("WexaImage.Ini", "[FTP]\r\nSERVER=host\r\n  [FTPTEST\r\nUserName=scanner\r\n[UPLOAD]\r\nDATETIME=now\r\n");
+  IniFile file(path);
+  EXPECT_EQ(file.ReadString("FTP", "UserName", ""), "scanner");
+  file.WriteString("UPLOAD", "DATETIME", "later");
+
+  const IniFile reread(path);
+  EXPECT_EQ(reread.ReadString("FTP", "SERVER", ""), "host");
+  EXPECT_EQ(reread.ReadString("FTP", "UserName", ""), "scanner");
+  EXPECT_EQ(reread.ReadString("UPLOAD", "DATETIME", ""), "later");
+  EXPECT_FALSE(reread.SectionExists("FTPTEST"));
+  EXPECT_NE(folder.Read("WexaImage.Ini").find(";  [FTPTEST\r\n"), std::string::npos);
+
+  // The same on the first line, behind a UTF-8 byte-order mark.
+  folder.Write("WexaImage.Ini", "\xEF\xBB\xBF[FTP\r\nSERVER=host\r\n");
+  IniFile(path).WriteString("UPLOAD", "DATETIME", "later");
+  EXPECT_EQ(IniFile(path).ReadString("", "SERVER", ""), "host");
+
+  // A first key whose name starts with the mark's bytes keeps them through a save.
+  folder.Write("WexaImage.Ini", "\r\n\xEF\xBB\xBFkey=1\r\n");
+  IniFile(path).WriteString("UPLOAD", "DATETIME", "later");
+  EXPECT_EQ(IniFile(path).ReadString("", "\xEF\xBB\xBFkey", ""), "1");
 }
 
 TEST_F(IniFileTest, FailedWriteRaisesAndLeavesNoFile) {
