@@ -91,7 +91,7 @@ class DataDecoder {
         case Mode::Text: DecodeTripletPair(kTextSets); break;
         case Mode::X12: DecodeX12Pair(); break;
         case Mode::Base256: DecodeBase256Field(); break;
-        case Mode::Edifact: ended_ = true; break;
+        case Mode::Edifact: DecodeEdifactTriple(); break;
       }
     }
     return length_;
@@ -195,6 +195,29 @@ class DataDecoder {
     if (!TakeTriplet(values)) return;
     for (int value : values) {
       if (value < kNoValue && kX12Set[value] != kNoCharacter) Append(kX12Set[value]);
+    }
+  }
+
+  // ISO/IEC 16022:2006, 5.2.8: three codewords carry four 6-bit values, each the low six bits of a
+  // byte from 32 to 94 (the bit 0x40 restored where 0x20 is clear). The value 31 unlatches; the
+  // rest of the codeword holding its last bit is padding, and ASCII resumes at the next codeword.
+  // With fewer than three codewords left the encoder has returned to ASCII without an unlatch.
+  void DecodeEdifactTriple() {
+    if (count_ - next_ < 3) {
+      Latch(Mode::Ascii);
+      return;
+    }
+    const int first = next_;
+    const int bits = (Take() << 16) | (Take() << 8) | Take();
+    for (int i = 0; i < 4; ++i) {
+      int value = (bits >> (18 - 6 * i)) & 0x3F;
+      if (value == 31) {
+        next_ = first + (6 * i + 5) / 8 + 1;
+        Latch(Mode::Ascii);
+        return;
+      }
+      if ((value & 0x20) == 0) value |= 0x40;
+      Append(value);
     }
   }
 

@@ -6,7 +6,7 @@
 namespace dmreader {
 
 // Turns a symbol's corrected data codewords into its text: ASCII (digit pairs, Upper Shift, pad),
-// C40, Text, X12 and Base 256. EDIFACT is recognised but yields no text; Structured Append,
+// C40, Text, X12, EDIFACT and Base 256. Structured Append,
 // Reader Programming, the 05 Macro and ECI end the text. Values that have no character in their
 // set produce nothing and leave the following character alone.
 //

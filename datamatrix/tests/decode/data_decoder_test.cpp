@@ -72,7 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"X12SpecialCharacters", {238, 0, 43}, "\r*>"},  // 0, 1, 2
         DecodeCase{"X12ValueAbove39HasNoCharacter", {238, 255, 255}, "YA"},  // 40, 38, 14
         DecodeCase{"X12LoneLastCodewordIsAscii", {238, 89, 233, 142}, "ABC12"},
-        DecodeCase{"EdifactYieldsNoText", {66, 240, 66, 67, 68}, "A"},
+        // EDIFACT: "ABCD" is the values 1, 2, 3, 4; unlatch is 31, its codeword's other bits zero.
+        DecodeCase{"EdifactTriple", {66, 240, 4, 32, 196}, "AABCD"},
+        DecodeCase{"EdifactBlankDigitAndCaret", {240, 131, 15, 30}, " 0<^"},  // 32, 48, 60, 30
+        DecodeCase{"EdifactUnlatchFirst", {240, 124, 122, 123}, "yz"},
+        DecodeCase{"EdifactUnlatchSecond", {240, 5, 240, 122}, "Ay"},
+        DecodeCase{"EdifactUnlatchThird", {240, 4, 39, 192, 122}, "ABy"},
+        DecodeCase{"EdifactUnlatchFourth", {240, 4, 32, 223, 122}, "ABCy"},
+        DecodeCase{"EdifactLastTwoCodewordsAreAscii", {240, 4, 32, 196, 66, 67}, "ABCDAB"},
         // From dmtxwrite's listing for the bytes a b 0x80 0xFF 0x00 z in Base 256.
         DecodeCase{"Base256Field", {231, 50, 34, 185, 108, 129, 24, 39, 129, 70},
                    std::string("ab\x80\xff\x00z", 6)},

@@ -207,7 +207,7 @@ TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
   }
 }
 
-TEST_P(SymbolRoundTripTest, EdifactIsRecognisedWithoutText) {
+TEST_P(SymbolRoundTripTest, EdifactRoundTrips) {
   if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
   std::string data;
@@ -218,20 +218,20 @@ TEST_P(SymbolRoundTripTest, EdifactIsRecognisedWithoutText) {
   ASSERT_TRUE(symbol.has_value());
   ASSERT_EQ(symbol->codewords[0], 240);  // the EDIFACT latch comes first
   if (size.rows == 144) {
-    CheckPlacementAndData(size, *symbol, "");
+    CheckPlacementAndData(size, *symbol, data);
   } else {
-    CheckRoundTrip(size, symbol->grid, &symbol->codewords, "");
+    CheckRoundTrip(size, symbol->grid, &symbol->codewords, data);
   }
 }
 
 TEST_P(SymbolRoundTripTest, ZintSymbolWithItsOwnEncodationChoice) {
   if (!dmreader::test::ZintAvailable()) GTEST_SKIP() << "zint is not available here";
   const SymbolSize& size = GetParam();
-  // Mixed content lets zint switch between encodations within the symbol. Long runs of capitals
-  // and digits are avoided: zint puts them in EDIFACT, which gives no text.
+  // Mixed content lets zint switch between encodations within the symbol, EDIFACT for the runs
+  // of capitals, digits and punctuation among them.
   std::string data = "Court 12 pool 0034 form-" + std::string(1, '\xE9') + "x";
   while (static_cast<int>(data.size()) * 2 + 8 < size.dataCodewords) {
-    data += " page 12345678 Abc def.";
+    data += " page 12345678 Abc def. REF-7741.QX9/2024 ";
   }
   data.resize(std::min<std::size_t>(data.size(), static_cast<std::size_t>(size.dataCodewords / 3)));
   const auto grid = dmreader::test::GenerateWithZint(data, size.rows, size.columns);

@@ -17,8 +17,6 @@ struct Placed {
   std::array<PointXY, 4> corners;
 };
 
-// Mixed-case values: zint writes runs of capitals and blanks in EDIFACT, which the reader does not
-// decode.
 // Draws symbols of 16x16 modules holding `values` centred at `centres` on a white picture.
 Picture Compose(std::uint32_t width, std::uint32_t height, const std::vector<std::string>& values,
                 const std::vector<PointXY>& centres, std::vector<Placed>& placed) {
