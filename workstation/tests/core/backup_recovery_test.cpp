@@ -102,6 +102,9 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
          c.WriteBatch(SecretStore(theirs).Seal("theirs"));
        },
        "Backup/BATCH7/Wexa.ini"},
+      // The marker with nothing after it once reached libsodium as a null buffer.
+      {"protected password of the marker alone", [](BackupRecoveryTest& c) { c.WriteBatch("{secretbox}"); },
+       "Backup/BATCH7/Wexa.ini"},
       {"damaged key",
        [](BackupRecoveryTest& c) {
          c.WriteBatch(SecretStore(c.t.secrets).Seal("pass"));
@@ -156,17 +159,6 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
         << c.name;
     EXPECT_TRUE(fresh.t.log.StartingWith("PDFV.").empty()) << c.name;
   }
-}
-
-// The protected form's marker with nothing after it once reached libsodium as a null buffer.
-TEST_F(BackupRecoveryTest, PasswordOfTheMarkerAloneStaysAsItWas) {
-  SecretStore::InProgramFolder(t.folder.path()).Seal("a key exists");
-  WriteBatch("{secretbox}");
-  Choose(Batch(), "BATCH7");
-  EXPECT_EQ(t.ws.state.password, "old-pass");
-  EXPECT_EQ(t.ws.state.server, "ftp.court.example");
-  ASSERT_EQ(t.ui.messages.size(), 1u);
-  EXPECT_NE(t.ui.messages[0].find((Batch() / "Wexa.ini").string()), std::string::npos);
 }
 
 TEST_F(BackupRecoveryTest, FolderWithoutSettingsKeepsTheFtpSettings) {
