@@ -205,7 +205,9 @@ first_start() {
   start_program || return 1
   stop_program
   same_lines "WexaImage.Ini
-feeder/README.txt" "$(cd "$user_folder" && find . ! -type d -printf '%P\n')" || return 1
+feeder/README.txt" "$(cd "$user_folder" && find . ! -type d ! -name 'WexaImage-*.log' -printf '%P\n')" || return 1
+  # The activity log of the day is kept there too.
+  grep -qs "WexaImage started" "$user_folder"/WexaImage-*.log || { echo "no activity log in $user_folder"; return 1; }
   [ "$(stat -c %a "$user_folder")" = 700 ] || { echo "user folder mode $(stat -c %a "$user_folder")"; return 1; }
   grep -qx "FEEDER=feeder" "$user_folder/WexaImage.Ini"
 }
