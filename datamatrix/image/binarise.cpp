@@ -140,6 +140,7 @@ Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
     SplitHistogram histogram(static_cast<std::uint8_t>(paper));
     std::vector<bool> nearGuess(rows.height);
     for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
+      reader.Prefetch(stored + 1);
       const std::uint8_t* grey = reader.Row(stored);
       histogram.Add(grey, rows.width);
       WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));

@@ -17,6 +17,19 @@ const std::uint8_t* GreyRowReader::SourceRow(std::uint32_t stored) {
   return padded_.data();
 }
 
+void GreyRowReader::Prefetch(std::uint32_t stored) const {
+#if defined(__GNUC__)
+  if (stored >= rows_.height) return;
+  const std::uint8_t* row = rows_.Row(stored);
+  const std::size_t pixelBytes = static_cast<std::size_t>(rows_.width) * (rows_.bitDepth / 8);
+  const std::size_t length = rows_.rowLength < pixelBytes ? rows_.rowLength : pixelBytes;
+  // Into the outer caches (locality 1): the row is read once, a row's work later.
+  for (std::size_t offset = 0; offset < length; offset += 64) __builtin_prefetch(row + offset, 0, 1);
+#else
+  static_cast<void>(stored);
+#endif
+}
+
 const std::uint8_t* GreyRowReader::Row(std::uint32_t stored) {
   if (rows_.bitDepth == 8) return SourceRow(stored);
   ConvertColourRow(SourceRow(stored), rows_.width, greyRow_.data());

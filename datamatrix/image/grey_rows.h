@@ -32,6 +32,9 @@ class GreyRowReader {
   explicit GreyRowReader(const StoredPixelRows& rows);
 
   const std::uint8_t* Row(std::uint32_t stored);
+  // Asks the processor to start reading a stored row from memory, so that the read overlaps the
+  // work on the row before it. Only a hint: no effect on any result; a row past the end is ignored.
+  void Prefetch(std::uint32_t stored) const;
 
  private:
   const std::uint8_t* SourceRow(std::uint32_t stored);
