@@ -123,6 +123,7 @@ Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
     // again; when it differs by more than the band, every row is.
     GreyHistogram sample{};
     for (std::uint32_t stored = 0; stored < rows.height; stored += kSampleRowStep) {
+      reader.Prefetch(stored + kSampleRowStep);
       const std::uint8_t* grey = reader.Row(stored);
       for (std::uint32_t x = 0; x < rows.width; ++x) ++sample[grey[x]];
     }
@@ -140,7 +141,7 @@ Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
     SplitHistogram histogram(static_cast<std::uint8_t>(paper));
     std::vector<bool> nearGuess(rows.height);
     for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
-      reader.Prefetch(stored + 1);
+      reader.Prefetch(stored + 2);
       const std::uint8_t* grey = reader.Row(stored);
       histogram.Add(grey, rows.width);
       WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));
