@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <cstring>
 #include <random>
 #include <string>
@@ -180,6 +183,101 @@ TEST(LocateEquivalence, TraceGivesTheProfilesOfTheNeighbourByNeighbourTrace) {
     }
   }
   EXPECT_GT(traced, 500);
+}
+
+// A group as an 8-connected flood fill sees it: its box and its dark pixel count.
+struct GroupBox {
+  std::uint32_t left, top, right, bottom;
+  std::uint64_t area;
+  bool operator<(const GroupBox& other) const {
+    return std::tie(top, left, right, bottom, area) < std::tie(other.top, other.left, other.right, other.bottom, other.area);
+  }
+  bool operator==(const GroupBox& other) const {
+    return std::tie(top, left, right, bottom, area) == std::tie(other.top, other.left, other.right, other.bottom, other.area);
+  }
+};
+
+// Labels every dark pixel with its group, pixel by pixel; returns the groups' boxes.
+std::vector<GroupBox> FloodFillGroups(const BitPlane& plane, std::vector<int>& label) {
+  const auto w = static_cast<int>(plane.width);
+  const auto h = static_cast<int>(plane.height);
+  label.assign(static_cast<std::size_t>(w) * h, -1);
+  std::vector<GroupBox> groups;
+  std::vector<std::pair<int, int>> stack;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (!plane.IsDark(x, y) || label[static_cast<std::size_t>(y) * w + x] >= 0) continue;
+      const int id = static_cast<int>(groups.size());
+      GroupBox box{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x),
+                   static_cast<std::uint32_t>(y), 0};
+      label[static_cast<std::size_t>(y) * w + x] = id;
+      stack.assign(1, {x, y});
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        ++box.area;
+        box.left = std::min(box.left, static_cast<std::uint32_t>(px));
+        box.right = std::max(box.right, static_cast<std::uint32_t>(px));
+        box.top = std::min(box.top, static_cast<std::uint32_t>(py));
+        box.bottom = std::max(box.bottom, static_cast<std::uint32_t>(py));
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx;
+            const int ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || !plane.IsDark(nx, ny)) continue;
+            int& seen = label[static_cast<std::size_t>(ny) * w + nx];
+            if (seen >= 0) continue;
+            seen = id;
+            stack.push_back({nx, ny});
+          }
+        }
+      }
+      groups.push_back(box);
+    }
+  }
+  return groups;
+}
+
+// The row merging (run lists, groups joined and merged as rows arrive, counts of each group's runs
+// moved from row to row) finds exactly the groups a flood fill finds, and starts each on its top row.
+TEST(LocateEquivalence, RowMergingFindsTheGroupsOfAFloodFill) {
+  std::mt19937 random(1516);
+  std::size_t groupsSeen = 0;
+  for (int round = 0; round < 300; ++round) {
+    TestBitmap bitmap = RandomPicture(random, round % 2 == 1);
+    // The search needs a light frame round the picture.
+    for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
+      bitmap.Set(x, 0, false);
+      bitmap.Set(x, bitmap.height() - 1, false);
+    }
+    for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
+      bitmap.Set(0, y, false);
+      bitmap.Set(bitmap.width() - 1, y, false);
+    }
+    const BitPlane plane = bitmap.plane();
+    std::vector<int> label;
+    std::vector<GroupBox> expected = FloodFillGroups(plane, label);
+
+    CandidateLimits everything;
+    everything.minimumWidth = everything.minimumHeight = 0;
+    everything.minimumFill = everything.maximumFill = 0;
+    everything.traceProfiles = false;
+    CandidateSearch search(everything);
+    ASSERT_EQ(search.Find(plane, {0, 0, plane.width - 1, plane.height - 1}), 0);
+    std::vector<GroupBox> found;
+    for (const Candidate* c = search.head(); c != nullptr; c = c->next) {
+      found.push_back({c->left, c->top, c->right, c->bottom, c->area});
+      ASSERT_EQ(c->startRow, c->top) << "round " << round;
+      ASSERT_TRUE(plane.IsDark(static_cast<int>(c->startColumn), static_cast<int>(c->startRow))) << "round " << round;
+      const int id = label[static_cast<std::size_t>(c->startRow) * plane.width + c->startColumn];
+      ASSERT_TRUE(expected[static_cast<std::size_t>(id)] == found.back()) << "round " << round;
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    ASSERT_TRUE(found == expected) << "round " << round;
+    groupsSeen += found.size();
+  }
+  EXPECT_GT(groupsSeen, 500u);
 }
 
 bool SameBytes(const LocatedSymbol& a, const LocatedSymbol& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
