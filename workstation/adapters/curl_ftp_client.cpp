@@ -80,7 +80,10 @@ std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& 
   while (start < folder.size()) {
     auto end = folder.find('/', start);
     if (end == std::string::npos) end = folder.size();
-    if (end > start) segments += (segments.empty() ? "" : "/") + escapeSegment(curl_, folder.substr(start, end - start));
+    if (end > start) {
+      if (!segments.empty()) segments += '/';
+      segments += escapeSegment(curl_, folder.substr(start, end - start));
+    }
     start = end + 1;
   }
   if (folder.starts_with('/')) url += "%2F";
