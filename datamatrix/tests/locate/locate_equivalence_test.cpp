@@ -152,19 +152,24 @@ TestBitmap RandomPicture(std::mt19937& random, bool entry0Black) {
   return bitmap;
 }
 
+// Limits that keep every group, whatever its size or density, without tracing its outline.
+CandidateLimits EveryGroup() {
+  CandidateLimits everything;
+  everything.minimumWidth = everything.minimumHeight = 0;
+  everything.minimumFill = everything.maximumFill = 0;
+  everything.traceProfiles = false;
+  return everything;
+}
+
 TEST(LocateEquivalence, TraceGivesTheProfilesOfTheNeighbourByNeighbourTrace) {
   std::mt19937 random(1515);
   int traced = 0;
   for (int round = 0; round < 300; ++round) {
     const TestBitmap bitmap = RandomPicture(random, round % 2 == 1);
     const BitPlane plane = bitmap.plane();
-    // Every group, whatever its size or density, from its own start pixel; the frame is left as
-    // drawn, so traces also run along the picture's edges.
-    CandidateLimits everything;
-    everything.minimumWidth = everything.minimumHeight = 0;
-    everything.minimumFill = everything.maximumFill = 0;
-    everything.traceProfiles = false;
-    CandidateSearch search(everything);
+    // Every group from its own start pixel; the frame is left as drawn, so traces also run along
+    // the picture's edges.
+    CandidateSearch search(EveryGroup());
     ASSERT_EQ(search.Find(plane, {0, 0, plane.width - 1, plane.height - 1}), 0);
     for (const Candidate* found = search.head(); found != nullptr; found = found->next) {
       for (std::size_t bound : {std::size_t{7}, std::size_t{1} << 20}) {
@@ -258,11 +263,7 @@ TEST(LocateEquivalence, RowMergingFindsTheGroupsOfAFloodFill) {
     std::vector<int> label;
     std::vector<GroupBox> expected = FloodFillGroups(plane, label);
 
-    CandidateLimits everything;
-    everything.minimumWidth = everything.minimumHeight = 0;
-    everything.minimumFill = everything.maximumFill = 0;
-    everything.traceProfiles = false;
-    CandidateSearch search(everything);
+    CandidateSearch search(EveryGroup());
     ASSERT_EQ(search.Find(plane, {0, 0, plane.width - 1, plane.height - 1}), 0);
     std::vector<GroupBox> found;
     for (const Candidate* c = search.head(); c != nullptr; c = c->next) {
