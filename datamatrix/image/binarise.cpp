@@ -40,43 +40,6 @@ constexpr TurnedBits MakeTurnedBits() {
 
 constexpr TurnedBits kBitsTurned = MakeTurnedBits();
 
-// Written branch-free over whole bytes so the compiler turns it into vector compares.
-void WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t level, bool darkIsSet,
-                     std::uint8_t* out) {
-  const std::uint8_t flip = darkIsSet ? 0x00 : 0xFF;
-  const std::uint32_t wholeBytes = width / 8;
-  std::uint32_t byte = 0;
-#if defined(__SSE2__)
-  if (level != 0) {
-    // grey < level as grey == min(grey, level - 1), sixteen pixels at a time; the compare mask
-    // has the leftmost pixel in its lowest bit, so each byte of it is turned round by a table.
-    const __m128i highestDark = _mm_set1_epi8(static_cast<char>(level - 1));
-    for (; byte + 2 <= wholeBytes; byte += 2) {
-      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + 8 * byte));
-      const auto dark = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(sixteen, highestDark), sixteen)));
-      out[byte] = static_cast<std::uint8_t>(kBitsTurned.bits[dark & 0xFF] ^ flip);
-      out[byte + 1] = static_cast<std::uint8_t>(kBitsTurned.bits[dark >> 8] ^ flip);
-    }
-  }
-#endif
-  for (; byte < wholeBytes; ++byte) {
-    const std::uint8_t* eight = grey + 8 * byte;
-    unsigned bits = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) bits = (bits << 1) | static_cast<unsigned>(eight[bit] < level);
-    out[byte] = static_cast<std::uint8_t>(bits ^ flip);
-  }
-  // The remaining pixels of the last partial byte; its unused low bits keep their light value.
-  for (std::uint32_t x = wholeBytes * 8; x < width; ++x) {
-    const bool dark = grey[x] < level;
-    const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7u));
-    if (dark == darkIsSet) {
-      out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | mask);
-    } else {
-      out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] & ~mask);
-    }
-  }
-}
-
 // Rows of the sample that predicts the level.
 constexpr std::uint32_t kSampleRowStep = 16;
 // A row none of whose levels lies within this many levels below or above the predicted level
@@ -84,13 +47,55 @@ constexpr std::uint32_t kSampleRowStep = 16;
 // level or two at most on real pages; a narrow band leaves few rows to write again.
 constexpr std::uint32_t kGuessBand = 2;
 
-// Whether some level lies in guess - band .. guess + band - 1. Counted in byte arithmetic, which
-// wraps below zero and so can only widen the band; written as a plain loop so that it vectorises.
-bool HasLevelNear(const std::uint8_t* grey, std::uint32_t width, std::uint8_t guess) {
-  const auto low = static_cast<std::uint8_t>(guess - kGuessBand);
+// Writes the row's bits at `level` (dark below it) and says whether some level of the row lies in
+// level - band .. level + band - 1, as the one-pass binarisation needs to know of each row.
+// The band is counted in byte arithmetic, which wraps below zero and so can only widen it.
+// Written branch-free over whole bytes so the compiler turns it into vector compares.
+bool WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t level, bool darkIsSet,
+                     std::uint8_t* out) {
+  const std::uint8_t flip = darkIsSet ? 0x00 : 0xFF;
+  const auto bandFirst = static_cast<std::uint8_t>(level - kGuessBand);
+  const std::uint32_t wholeBytes = width / 8;
+  std::uint32_t byte = 0;
   std::uint8_t near = 0;
-  for (std::uint32_t x = 0; x < width; ++x) {
-    near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(grey[x] - low) < 2 * kGuessBand ? 1 : 0));
+#if defined(__SSE2__)
+  if (level != 0) {
+    // grey < level as grey == min(grey, level - 1), sixteen pixels at a time; the compare mask
+    // has the leftmost pixel in its lowest bit, so each byte of it is turned round by a table.
+    const __m128i highestDark = _mm_set1_epi8(static_cast<char>(level - 1));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(bandFirst));
+    const __m128i lastOffset = _mm_set1_epi8(static_cast<char>(2 * kGuessBand - 1));
+    __m128i nearLanes = _mm_setzero_si128();
+    for (; byte + 2 <= wholeBytes; byte += 2) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + 8 * byte));
+      const auto dark = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(sixteen, highestDark), sixteen)));
+      out[byte] = static_cast<std::uint8_t>(kBitsTurned.bits[dark & 0xFF] ^ flip);
+      out[byte + 1] = static_cast<std::uint8_t>(kBitsTurned.bits[dark >> 8] ^ flip);
+      const __m128i offsets = _mm_sub_epi8(sixteen, first);
+      nearLanes = _mm_or_si128(nearLanes, _mm_cmpeq_epi8(_mm_min_epu8(offsets, lastOffset), offsets));
+    }
+    near = _mm_movemask_epi8(nearLanes) != 0 ? 1 : 0;
+  }
+#endif
+  for (; byte < wholeBytes; ++byte) {
+    const std::uint8_t* eight = grey + 8 * byte;
+    unsigned bits = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      bits = (bits << 1) | static_cast<unsigned>(eight[bit] < level);
+      near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(eight[bit] - bandFirst) < 2 * kGuessBand ? 1 : 0));
+    }
+    out[byte] = static_cast<std::uint8_t>(bits ^ flip);
+  }
+  // The remaining pixels of the last partial byte; its unused low bits keep their light value.
+  for (std::uint32_t x = wholeBytes * 8; x < width; ++x) {
+    const bool dark = grey[x] < level;
+    near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(grey[x] - bandFirst) < 2 * kGuessBand ? 1 : 0));
+    const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7u));
+    if (dark == darkIsSet) {
+      out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | mask);
+    } else {
+      out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] & ~mask);
+    }
   }
   return near != 0;
 }
@@ -128,9 +133,14 @@ Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
       for (std::uint32_t x = 0; x < rows.width; ++x) ++sample[grey[x]];
     }
     const auto guess = static_cast<std::uint8_t>(BinarisationLevel(IteratedMeansThreshold(sample)));
+    // The most common levels of the sample, and of its dark pixels.
     std::uint32_t paper = 0;
     for (std::uint32_t level = 1; level < 256; ++level) {
       if (sample[level] > sample[paper]) paper = level;
+    }
+    std::uint32_t ink = 0;
+    for (std::uint32_t level = 1; level < guess; ++level) {
+      if (sample[level] > sample[ink]) ink = level;
     }
 
     image.width = rows.width;
@@ -138,14 +148,13 @@ Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {
     image.bitDepth = 1;
     if (const Status status = AllocateImage(image); status != kOk) return status;
     const bool darkIsSet = image.polarity == SC_POLARITY_ENTRY0_WHITE;
-    SplitHistogram histogram(static_cast<std::uint8_t>(paper));
+    SplitHistogram histogram(static_cast<std::uint8_t>(paper), static_cast<std::uint8_t>(ink));
     std::vector<bool> nearGuess(rows.height);
     for (std::uint32_t stored = 0; stored < rows.height; ++stored) {
       reader.Prefetch(stored + 2);
       const std::uint8_t* grey = reader.Row(stored);
       histogram.Add(grey, rows.width);
-      WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));
-      nearGuess[stored] = HasLevelNear(grey, rows.width, guess);
+      nearGuess[stored] = WriteBilevelRow(grey, rows.width, guess, darkIsSet, StoredRow(image, stored));
     }
     std::optional<std::uint32_t> threshold = histogram.Threshold();
     if (!threshold) {

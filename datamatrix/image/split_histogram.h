@@ -36,35 +36,48 @@ std::optional<std::uint32_t> IterateMeans(SumsAt sumsAt) {
   }
 }
 
-// What the iterated-means threshold needs of a page's grey levels, counted cheaply. A page is
-// mostly paper, whose levels spread over a few dozen values around the paper level, and the
-// threshold lies far below them. Sixteen pixels that all lie in a window of 64 levels around the
-// paper level are counted only as a pixel count and a level sum (with the processor's 16-byte
-// vector instructions, where it has them; pixel by pixel otherwise); other pixels, and blocks of
-// sixteen that mix both, are counted level by level in four counter sets in turn, so that four
-// increments are in flight. As long as no threshold the iteration visits falls inside the window,
-// its classes come out exactly as from the full histogram.
+// What the iterated-means threshold needs of a page's grey levels, counted cheaply. A form is
+// mostly paper, whose levels spread over a few dozen values around the paper level, and print,
+// whose levels gather around the ink level; the threshold lies between them. Two windows of 64
+// levels, one around each, are counted only as a pixel count and a level sum: a block of sixteen
+// pixels that all lie in the paper window, or all in one window or the other, costs a few vector
+// instructions (the processor's 16-byte ones where it has them; pixel by pixel otherwise). Other
+// pixels, and blocks of sixteen that hold any of them, are counted level by level in four
+// counter sets in turn, so that four increments are in flight. As long as no threshold the
+// iteration visits falls inside a window, its classes come out exactly as from the full histogram.
 class SplitHistogram {
  public:
-  // `paper` is the most common level expected; the window is placed around it.
-  explicit SplitHistogram(std::uint8_t paper = 255);
+  // `paper` and `ink` are the most common levels expected of light and of dark pixels; a window
+  // is placed around each. The ink window gives way where it would overlap the paper window.
+  explicit SplitHistogram(std::uint8_t paper = 255, std::uint8_t ink = 0);
 
   void Add(const std::uint8_t* grey, std::uint32_t count);
 
-  // IterateMeans over the levels counted, or nothing when it visits a threshold inside the
-  // window, which then has to be counted level by level.
+  // IterateMeans over the levels counted, or nothing when it visits a threshold inside a window,
+  // which then has to be counted level by level.
   std::optional<std::uint32_t> Threshold() const;
 
  private:
   static constexpr unsigned kWindow = 64;
 
+  // Levels first .. first + size - 1 (size 0: none), counted as a whole.
+  struct Window {
+    std::uint32_t first = 0;
+    std::uint32_t size = 0;
+    std::uint64_t count = 0;
+    std::uint64_t sum = 0;
+
+    bool Holds(std::uint32_t level) const { return level - first < size; }
+    // Whether threshold T would put some of the window's levels in each class.
+    bool SplitBy(std::uint32_t threshold) const { return size > 1 && threshold >= first && threshold < first + size - 1; }
+  };
+
   void AddSixteen(const std::uint8_t* grey);
 
-  // Pixels counted one by one: those outside the window, and those of blocks that mix both.
+  // Pixels counted one by one: those outside both windows, and those of blocks that mix them.
   GreyHistogram lanes_[4]{};
-  std::uint32_t windowFirst_ = 0;
-  std::uint64_t windowCount_ = 0;
-  std::uint64_t windowSum_ = 0;
+  Window paper_;
+  Window ink_;
 };
 
 }  // namespace dmreader

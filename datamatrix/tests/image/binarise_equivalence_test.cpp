@@ -158,40 +158,47 @@ TEST(BinariseEquivalence, EveryBitMatchesThePlainPerPixelReading) {
 TEST(BinariseEquivalence, SplitHistogramGivesTheThresholdOfTheFullHistogram) {
   // Paper levels at and near both ends of the scale (where the paper window is clamped) and in
   // the middle; pages of blank paper, of paper noise narrower and wider than the window, and of
-  // print; handed over in pieces of any length, so that pieces end inside the 16-pixel blocks.
-  // Where the iteration reaches the window the split histogram must say so instead of guessing.
+  // print gathered tightly or loosely round an ink level, dark or light, apart from the paper or
+  // overlapping it (the ink window then gives way); handed over in pieces of any length, so that
+  // pieces end inside the 16-pixel blocks. Where the iteration reaches a window the split
+  // histogram must say so instead of guessing.
   std::mt19937 random(2215);
   auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   int exact = 0;
   int deferred = 0;
   for (int paper : {0, 7, 15, 16, 17, 60, 100, 238, 239, 240, 250, 255}) {
-    for (int spread : {0, 2, 10, 17, 40, 255}) {
+    for (int spread : {0, 10, 40, 255}) {
       for (int printEvery : {0, 3, 30}) {
-        SplitHistogram split(static_cast<std::uint8_t>(paper));
-        GreyHistogram plain{};
-        std::vector<std::uint8_t> pixels;
-        for (int piece = 0; piece < 30; ++piece) {
-          pixels.resize(static_cast<std::size_t>(pick(0, 300)));
-          for (auto& level : pixels) {
-            const bool print = printEvery != 0 && pick(0, printEvery) == 0;
-            const int noisy = print ? pick(0, 90) : paper + pick(-spread, spread);
-            level = static_cast<std::uint8_t>(std::clamp(noisy, 0, 255));
-            ++plain[level];
+        for (int ink : {0, 30, 120, 250}) {
+          for (int inkSpread : {3, 45}) {
+            SplitHistogram split(static_cast<std::uint8_t>(paper), static_cast<std::uint8_t>(ink));
+            GreyHistogram plain{};
+            std::vector<std::uint8_t> pixels;
+            for (int piece = 0; piece < 20; ++piece) {
+              pixels.resize(static_cast<std::size_t>(pick(0, 300)));
+              for (auto& level : pixels) {
+                const bool print = printEvery != 0 && pick(0, printEvery) == 0;
+                const int noisy = print ? ink + pick(-inkSpread, inkSpread) : paper + pick(-spread, spread);
+                level = static_cast<std::uint8_t>(std::clamp(noisy, 0, 255));
+                ++plain[level];
+              }
+              split.Add(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+            }
+            const std::optional<std::uint32_t> threshold = split.Threshold();
+            if (threshold) {
+              ASSERT_EQ(*threshold, IteratedMeansThreshold(plain))
+                  << "paper " << paper << ", spread " << spread << ", ink " << ink << ", ink spread " << inkSpread;
+              ++exact;
+            } else {
+              ++deferred;
+            }
           }
-          split.Add(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
-        }
-        const std::optional<std::uint32_t> threshold = split.Threshold();
-        if (threshold) {
-          ASSERT_EQ(*threshold, IteratedMeansThreshold(plain)) << "paper " << paper << ", spread " << spread;
-          ++exact;
-        } else {
-          ++deferred;
         }
       }
     }
   }
-  EXPECT_GT(exact, 100);
-  EXPECT_GT(deferred, 5);
+  EXPECT_GT(exact, 500);
+  EXPECT_GT(deferred, 20);
 }
 
 TEST(BinariseEquivalence, ColourConversionsGiveTheExactGreyOfEveryColour) {
