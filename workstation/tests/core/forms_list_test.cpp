@@ -11,6 +11,7 @@ namespace {
 using testing::AddStoredPage;
 using testing::FileNamesIn;
 using testing::TestWorkstation;
+using testing::TypedNumber;
 using Entries = std::vector<std::string>;
 
 std::string Already(const std::string& shortId) {
@@ -80,7 +81,7 @@ TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
     const char* name;
     Entries listed;
     std::size_t selected;
-    NumberDialogResult answer;
+    TypedNumber answer;  // plain text: gcc 12 misjudges strings in constant case tables
     Entries entries;
     Entries messages;
   } cases[] = {
@@ -104,7 +105,7 @@ TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
   for (const auto& c : cases) {
     Listed l(c.listed);
     l.t.ws.FBox.Select(c.selected);
-    l.t.ui.numberDialogResults.push_back(c.answer);
+    l.t.ui.numberDialogResults.push_back({c.answer.accepted, c.answer.number});
     FormsList(l.t.ws).Edit1Click();
     EXPECT_EQ(l.t.ws.FBox.Entries(), EntriesOf(c.entries)) << c.name;
     EXPECT_EQ(l.ScanFiles(), FilesOf(c.entries)) << c.name;

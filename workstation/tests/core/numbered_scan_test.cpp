@@ -11,6 +11,7 @@ namespace {
 
 using testing::FileNamesIn;
 using testing::TestWorkstation;
+using testing::TypedNumber;
 using Entries = std::vector<std::string>;
 
 class NumberedScanTest : public ::testing::Test {
@@ -105,7 +106,7 @@ TEST_F(NumberedScanTest, AStoredSecondPageAloneAlsoAsksBeforeReplacing) {
 TEST_F(NumberedScanTest, ScansNothingWithoutAnAcceptedNumber) {
   const struct {
     const char* name;
-    NumberDialogResult answer;
+    TypedNumber answer;  // plain text: gcc 12 misjudges strings in constant case tables
     std::vector<std::string> messages;
   } cases[] = {
       {"cancelled or closed", {false, "123"}, {}},
@@ -114,7 +115,7 @@ TEST_F(NumberedScanTest, ScansNothingWithoutAnAcceptedNumber) {
   };
   for (const auto& c : cases) {
     TestWorkstation fresh;
-    fresh.ui.numberDialogResults.push_back(c.answer);
+    fresh.ui.numberDialogResults.push_back({c.answer.accepted, c.answer.number});
     fresh.Scan.feeder = {1, 2};
     NumberedScan(fresh.ws).LMDSpeedButton3Click();
     EXPECT_TRUE(fresh.log.StartingWith("Scan.").empty()) << c.name;

@@ -218,7 +218,9 @@ TEST_F(ScanFlowTest, IncompleteReadingsGiveErrorNames) {
     fresh.Scan.feeder = {1};
     fresh.Imaging1.recognizedTexts = {c.recognized};
     ScanFlow(fresh.ws).sbScanClick();
-    EXPECT_EQ(fresh.ws.FBox.Entries(), Entries{" " + std::string(c.name)}) << c.recognized;
+    std::string entry = " ";
+    entry += c.name;
+    EXPECT_EQ(fresh.ws.FBox.Entries(), Entries{entry}) << c.recognized;
   }
 }
 

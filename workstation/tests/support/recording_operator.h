@@ -13,6 +13,12 @@
 
 namespace wexa::testing {
 
+// A number dialog's answer as a case table writes it; queued as a NumberDialogResult.
+struct TypedNumber {
+  bool accepted = false;
+  const char* number = "";
+};
+
 class RecordingOperator : public OperatorUi {
  public:
   explicit RecordingOperator(CallLog& log) : log_(log) {}
