@@ -25,6 +25,31 @@ constexpr bool PackedStepsMatchTables() {
 }
 static_assert(PackedStepsMatchTables());
 
+// The neighbour mask (see DarkNeighbours) of every 3 x 3 block of pixels, indexed by the block's
+// rows above, level with and below the centre, three bits each, the left pixel the highest.
+struct NeighbourMaskTable {
+  std::uint8_t mask[512]{};
+};
+
+constexpr NeighbourMaskTable MakeNeighbourMaskTable() {
+  NeighbourMaskTable table;
+  for (unsigned block = 0; block < 512; ++block) {
+    const unsigned above = block >> 6;
+    const unsigned level = (block >> 3) & 7u;
+    const unsigned below = block & 7u;
+    auto pixel = [&](int dx, int dy) {
+      const unsigned rowBits = dy < 0 ? above : dy > 0 ? below : level;
+      return (rowBits >> (1 - dx)) & 1u;
+    };
+    unsigned mask = 0;
+    for (int direction = 1; direction <= 8; ++direction) mask |= pixel(kDx[direction], kDy[direction]) << (direction - 1);
+    table.mask[block] = static_cast<std::uint8_t>(mask);
+  }
+  return table;
+}
+
+constexpr NeighbourMaskTable kNeighbourMask = MakeNeighbourMaskTable();
+
 // Bit d - 1 set when the neighbour of (x, y) in direction d is dark; `row` is picture row y.
 unsigned DarkNeighbours(const BitPlane& plane, std::int64_t x, std::int64_t y, const std::uint8_t* row) {
   if (static_cast<std::uint64_t>(x - 1) >= std::uint64_t{plane.width} - 2 ||
@@ -49,12 +74,7 @@ unsigned DarkNeighbours(const BitPlane& plane, std::int64_t x, std::int64_t y, c
     const unsigned pair = (static_cast<unsigned>(bytes[firstByte]) << 8 | bytes[lastByte]) ^ flip;
     return (pair >> shift) & 7u;
   };
-  const unsigned above = three(row + plane.stride);
-  const unsigned level = three(row);
-  const unsigned below = three(row - plane.stride);
-  return ((above >> 1) & 1u) | (above & 1u) << 1 | (level & 1u) << 2 | (below & 1u) << 3 |
-         ((below >> 1) & 1u) << 4 | ((below >> 2) & 1u) << 5 | ((level >> 2) & 1u) << 6 |
-         ((above >> 2) & 1u) << 7;
+  return kNeighbourMask.mask[three(row + plane.stride) << 6 | three(row) << 3 | three(row - plane.stride)];
 }
 
 // The first dark direction in a neighbour mask, testing directions from `from` clockwise; 0 when
