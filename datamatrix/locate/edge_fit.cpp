@@ -1,8 +1,15 @@
 #include "locate/edge_fit.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <utility>
+
+#if defined(__SSE2__) && defined(__SSE2_MATH__)
+#include <emmintrin.h>
+#define DM_FARTHEST_IN_PAIRS 1
+#endif
 
 namespace dmreader {
 namespace {
@@ -13,6 +20,22 @@ constexpr double kSlopeTolerance = 0.1;
 double Value(const std::vector<std::uint32_t>& profile, int k) {
   return static_cast<double>(profile[static_cast<std::size_t>(k)]);
 }
+
+struct FarthestPoint {
+  int index = -1;
+  double squaredDistance = -1.0;
+};
+
+#if defined(DM_FARTHEST_IN_PAIRS)
+// Two profile values from index k on as doubles; values of 2^31 and above (sides the trace never
+// reached) converted as the unsigned numbers they are.
+__m128d TwoValues(const std::vector<std::uint32_t>& profile, int k) {
+  std::int64_t pair = 0;
+  std::memcpy(&pair, profile.data() + k, 8);
+  const __m128i flipped = _mm_xor_si128(_mm_cvtsi64_si128(pair), _mm_set1_epi32(INT32_MIN));
+  return _mm_add_pd(_mm_cvtepi32_pd(flipped), _mm_set1_pd(2147483648.0));
+}
+#endif
 
 }  // namespace
 
@@ -39,6 +62,66 @@ double SquaredDistanceToSegment(double px, double py, double ax, double ay, doub
 #endif
 }
 
+namespace {
+
+// The first of the points a + 1 .. b - 1 lying farthest from the chord between points a and b,
+// as the plain scan with SquaredDistanceToSegment finds it. Where the processor does its double
+// arithmetic in SSE2, two points are measured at a time with the same operations in the same
+// order, so every distance comes out bit for bit the same; each lane keeps its first farthest
+// point and the lanes' results are joined with the earlier point winning ties.
+FarthestPoint FarthestFromChord(const std::vector<std::uint32_t>& profile, int a, int b) {
+  const double ax = a;
+  const double ay = Value(profile, a);
+  const double bx = b;
+  const double by = Value(profile, b);
+  FarthestPoint best;
+  int k = a + 1;
+#if defined(DM_FARTHEST_IN_PAIRS)
+  if (b - k >= 2) {
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const __m128d lengthSquared = _mm_set1_pd(dx * dx + dy * dy);  // at least 4: b - a >= 3 here
+    const __m128d vax = _mm_set1_pd(ax);
+    const __m128d vay = _mm_set1_pd(ay);
+    const __m128d vdx = _mm_set1_pd(dx);
+    const __m128d vdy = _mm_set1_pd(dy);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d two = _mm_set1_pd(2.0);
+    __m128d px = _mm_set_pd(k + 1, k);
+    __m128d bestDistance = _mm_set1_pd(-1.0);
+    __m128d bestIndex = _mm_set1_pd(-1.0);
+    for (; k + 2 <= b; k += 2, px = _mm_add_pd(px, two)) {
+      const __m128d py = TwoValues(profile, k);
+      __m128d t = _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, vax), vdx), _mm_mul_pd(_mm_sub_pd(py, vay), vdy)),
+                             lengthSquared);
+      // t below 0 becomes 0 and above 1 becomes 1, as the plain code clamps; a -0 that becomes +0
+      // changes no sum below, since a + 0 * d equals a either way.
+      t = _mm_min_pd(_mm_max_pd(t, zero), one);
+      const __m128d ex = _mm_sub_pd(px, _mm_add_pd(vax, _mm_mul_pd(t, vdx)));
+      const __m128d ey = _mm_sub_pd(py, _mm_add_pd(vay, _mm_mul_pd(t, vdy)));
+      const __m128d distance = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+      const __m128d farther = _mm_cmpgt_pd(distance, bestDistance);
+      bestDistance = _mm_or_pd(_mm_and_pd(farther, distance), _mm_andnot_pd(farther, bestDistance));
+      bestIndex = _mm_or_pd(_mm_and_pd(farther, px), _mm_andnot_pd(farther, bestIndex));
+    }
+    alignas(16) double distances[2];
+    alignas(16) double indices[2];
+    _mm_store_pd(distances, bestDistance);
+    _mm_store_pd(indices, bestIndex);
+    const int lane = distances[1] > distances[0] || (distances[1] == distances[0] && indices[1] < indices[0]) ? 1 : 0;
+    best = {static_cast<int>(indices[lane]), distances[lane]};
+  }
+#endif
+  for (; k < b; ++k) {
+    const double distance = SquaredDistanceToSegment(k, Value(profile, k), ax, ay, bx, by);
+    if (distance > best.squaredDistance) best = {k, distance};
+  }
+  return best;
+}
+
+}  // namespace
+
 std::vector<int> SplitIntoStraightPieces(const std::vector<std::uint32_t>& profile) {
   const int n = static_cast<int>(profile.size()) - 1;
   // The splitting works in sweeps: each sweep splits every piece whose farthest point lies more
@@ -55,17 +138,7 @@ std::vector<int> SplitIntoStraightPieces(const std::vector<std::uint32_t>& profi
   while (!pieces.empty()) {
     const auto [a, b] = pieces.back();
     pieces.pop_back();
-    const double av = Value(profile, a);
-    const double bv = Value(profile, b);
-    int farthest = -1;
-    double farthestDistance = -1.0;
-    for (int k = a + 1; k < b; ++k) {
-      const double distance = SquaredDistanceToSegment(k, Value(profile, k), a, av, b, bv);
-      if (distance > farthestDistance) {
-        farthestDistance = distance;
-        farthest = k;
-      }
-    }
+    const auto [farthest, farthestDistance] = FarthestFromChord(profile, a, b);
     if (farthestDistance > kSplitDistance * kSplitDistance) {
       isVertex[static_cast<std::size_t>(farthest)] = 1;
       if (b - farthest >= 2) pieces.emplace_back(farthest, b);

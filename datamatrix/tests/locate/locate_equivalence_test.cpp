@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 #include <cstring>
@@ -80,6 +81,12 @@ TEST(LocateEquivalence, DepthFirstSplitFindsTheVerticesOfTheSweeps) {
       if (pick(0, 60) == 0) value += pick(-15, 15);
       value = std::max(0.0, value + slope);
       v = static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(pick(0, noise));
+    }
+    // Mirror images, whose points lie equally far from a chord in pairs, so the first of them
+    // must win; and sides the trace never reached, whose samples keep the largest value.
+    if (round % 5 == 1) std::copy(profile.begin(), profile.begin() + size / 2, profile.rbegin());
+    if (round % 7 == 2) {
+      for (int i = pick(0, 3); i > 0; --i) profile[static_cast<std::size_t>(pick(0, size - 1))] = UINT32_MAX;
     }
     ASSERT_EQ(SplitIntoStraightPieces(profile), SweptPieces(profile)) << "round " << round << ", " << size << " samples";
   }
