@@ -95,8 +95,15 @@ TEST(ScanRun, SaneTestDeviceFeederRunStoresEverySheet) {
 
   // The grid carries no identifier: five error pages, each with its second page.
   std::vector<std::string> expected;
-  for (int form = 1; form <= 5; ++form)
-    for (int side = 1; side <= 2; ++side) expected.push_back("05 2231-07 ERR000" + std::to_string(form) + " " + std::to_string(side));
+  for (int form = 1; form <= 5; ++form) {
+    for (int side = 1; side <= 2; ++side) {
+      std::string name = "05 2231-07 ERR000";
+      name += std::to_string(form);
+      name += " ";
+      name += std::to_string(side);
+      expected.push_back(name);
+    }
+  }
   EXPECT_EQ(listed(ws), expected);
 
   // The device delivers the same grid every time: a page scanned alone is the reference.
