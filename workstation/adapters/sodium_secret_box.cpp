@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace wexa::adapters {
 
@@ -121,7 +123,7 @@ Key createKey(const std::filesystem::path& file) {
 
 SodiumSecretBox::SodiumSecretBox(std::filesystem::path keyFile) : keyFile_(std::move(keyFile)) {}
 
-std::vector<unsigned char> SodiumSecretBox::Seal(std::string_view plain) {
+std::string SodiumSecretBox::Seal(std::string_view plain) {
   initSodium();
   auto loaded = loadKey(keyFile_);
   const Key key = loaded ? std::move(*loaded) : createKey(keyFile_);
@@ -130,19 +132,33 @@ std::vector<unsigned char> SodiumSecretBox::Seal(std::string_view plain) {
   randombytes_buf(nonce, kNonceBytes);
   crypto_secretbox_easy(nonce + kNonceBytes, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
                         key.bytes.data());
-  return sealed;
+  std::string text(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(), sodium_base64_VARIANT_ORIGINAL);
+  text.resize(std::strlen(text.c_str()));
+  return text;
 }
 
-std::optional<std::string> SodiumSecretBox::Open(std::span<const unsigned char> nonceAndBox) {
-  if (nonceAndBox.size() < kNonceBytes + kAuthenticatorBytes) return std::nullopt;
+std::optional<std::string> SodiumSecretBox::Open(std::string_view sealed) {
   initSodium();
+  // Whole padded groups of the standard alphabet and nothing else, unused bits zero; checked, with
+  // the length, before the key file is read.
+  std::vector<unsigned char> nonceAndBox(sealed.size() / 4 * 3 + 3);
+  std::size_t length = 0;
+  if (sodium_base642bin(nonceAndBox.data(), nonceAndBox.size(), sealed.data(), sealed.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      length < kNonceBytes + kAuthenticatorBytes) {
+    return std::nullopt;
+  }
+  nonceAndBox.resize(length);
   const auto key = loadKey(keyFile_);
   if (!key) return std::nullopt;
-  const auto box = nonceAndBox.subspan(kNonceBytes);
+  const std::span<const unsigned char> box(nonceAndBox.data() + kNonceBytes, length - kNonceBytes);
   std::string plain(box.size() - kAuthenticatorBytes, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box.data(), box.size(),
-                                 nonceAndBox.data(), key->bytes.data()) != 0)
+                                 nonceAndBox.data(), key->bytes.data()) != 0) {
+    sodium_memzero(plain.data(), plain.size());
     return std::nullopt;
+  }
   return plain;
 }
 

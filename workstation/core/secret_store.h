@@ -3,15 +3,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/secret_box.h"
 
 namespace wexa {
 
 // The protected form of a secret (the FTP password of a backup settings file): a marker, then the
-// nonce and box of the installation's SecretBox in base64, so that it fits an INI value where
-// older files hold the secret in plain text.
+// sealed text of the installation's SecretBox, so that it fits an INI value where older files hold
+// the secret in plain text.
 class SecretStore {
  public:
   // Name of the key file, kept in the program folder beside the zone settings file "WexaImage.Ini".
@@ -22,10 +21,6 @@ class SecretStore {
 
   static bool IsSealed(std::string_view text) { return text.starts_with(kSealedMarker); }
 
-  // The nonce and box a sealed text carries; nothing when the text is not sealed, not base64 or
-  // too short to hold a box. Reads outside input without touching the key or the cryptography.
-  static std::optional<std::vector<unsigned char>> SealedBytes(std::string_view sealedText);
-
   explicit SecretStore(SecretBox& box) : box_(box) {}
 
   // Seals plain text; creates the key file when it does not exist yet. KeyFileError when the key
@@ -33,7 +28,7 @@ class SecretStore {
   std::string Seal(std::string_view plain) const;
 
   // The plain text of a sealed text, or nothing when it is not sealed, is damaged, or was sealed
-  // with another installation's key. KeyFileError when this installation's key file is unreadable
+  // with another installation's key. A text without the marker never reaches the box. KeyFileError when this installation's key file is unreadable
   // or damaged.
   std::optional<std::string> Open(std::string_view sealedText) const;
 

@@ -35,6 +35,11 @@ TEST(SodiumSecretBox, SealsWithAWholeKeyFileOnlyTheOwnerCanRead) {
 
   const auto sealed = store.Seal("pass word&1");
   EXPECT_EQ(sealed.find("pass word"), std::string::npos);
+  // The marker, then nonce, authenticator and 11 secret bytes in padded base64: fits an INI value.
+  EXPECT_EQ(sealed.size(), SecretStore::kSealedMarker.size() + 68);
+  EXPECT_EQ(sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=",
+                                     SecretStore::kSealedMarker.size()),
+            std::string::npos);
   EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
   EXPECT_EQ(std::filesystem::file_size(store.KeyFile()), 32u);
   std::vector<std::string> files;
@@ -89,6 +94,22 @@ TEST(SodiumSecretBox, TightensAKeyLeftReadableAndNamesAKeyFileThatCannotBeUsed) 
     }
     EXPECT_EQ(folder.Read("WexaImage.key"), content) << "a damaged key is never replaced behind the operator's back";
   }
+}
+
+TEST(SodiumSecretBox, RefusesWhatIsNotASealedTextBeforeReadingTheKey) {
+  TempProgramFolder folder;
+  auto box = BoxIn(folder);
+  const SecretStore store(box);
+  const std::string sealed = store.Seal("secret");
+  // A damaged key makes every use of it raise an error, so a quiet refusal shows the key was not read.
+  folder.Write("WexaImage.key", "too short");
+  const std::string tooShort(52, 'A');  // 39 bytes: less than a nonce and an authenticator
+  for (const std::string& text : std::vector<std::string>{
+           "", "Zg=", "Zg", "Z===", "Zh==", "Zm9=", "Zm 9v", "Zm9v=A==", "=m9v", "Zm-v", "Zm9\n", tooShort,
+           sealed.substr(SecretStore::kSealedMarker.size()) + "A", std::string("AAAA\0AAA", 8)}) {
+    EXPECT_EQ(box.Open(text), std::nullopt) << text;
+  }
+  EXPECT_THROW(box.Open(std::string(56, 'A')), KeyFileError) << "a text that could be sealed needs the key";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A SecretBox for the workflow's tests: it seals reversibly under an installation name of its own,
 // so that a box of another name cannot open what this one sealed, and can be told that its key file
-// is damaged. It counts the boxes it was asked to open.
+// is damaged. Its sealed text is hexadecimal: a nonce byte, the installation's tag, then the secret
+// mixed with the nonce. It counts the texts it was asked to open.
 
 #include <optional>
 #include <string>
@@ -19,11 +20,11 @@ class TestSecretBox : public SecretBox {
   int opened = 0;
 
   const std::filesystem::path& KeyFile() const override { return keyFile_; }
-  std::vector<unsigned char> Seal(std::string_view plain) override;
-  std::optional<std::string> Open(std::span<const unsigned char> nonceAndBox) override;
+  std::string Seal(std::string_view plain) override;
+  std::optional<std::string> Open(std::string_view sealed) override;
 
  private:
-  std::vector<unsigned char> Authenticator() const;
+  std::string Tag() const;
 
   std::string installation_;
   std::filesystem::path keyFile_ = "WexaImage.key";
