@@ -16,7 +16,7 @@ shift
 build=build/fuzz
 targets=(dm_fuzz_dib_bytes dm_fuzz_dib_pixels dm_fuzz_codewords dm_fuzz_sc_calls dm_fuzz_picture
          wexa_fuzz_call_file wexa_fuzz_identifier wexa_fuzz_settings_file wexa_fuzz_password
-         wexa_fuzz_backup_folder wexa_fuzz_zone_line)
+         wexa_fuzz_backup_folder wexa_fuzz_zone_line wexa_fuzz_page_file)
 [ "$#" -gt 0 ] && targets=("$@")
 
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then

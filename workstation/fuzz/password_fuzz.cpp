@@ -14,16 +14,17 @@
 namespace {
 
 const wexa::SecretStore& Store() {
-  static const std::filesystem::path folder = [] {
+  // Never destroyed, so that the exit handler can still read it.
+  static const std::filesystem::path* const folder = [] {
     auto path = std::filesystem::temp_directory_path() / ("wexa-fuzz-key-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
+      std::filesystem::remove_all(*folder, ignored);
     });
-    return path;
+    return new std::filesystem::path(path);
   }();
-  static wexa::adapters::SodiumSecretBox box(folder / wexa::SecretStore::kKeyFileName);
+  static wexa::adapters::SodiumSecretBox box(*folder / wexa::SecretStore::kKeyFileName);
   static const wexa::SecretStore store(box);
   return store;
 }

@@ -33,16 +33,17 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Zone 1", "Left"},    {"FTPCLIENT", "Timeout"},  {"ftp", "server"},       {"SETTINGS", "Court"}};
 
 const fs::path& File() {
-  static const fs::path folder = [] {
+  // Never destroyed, so that the exit handler can still read it.
+  static const fs::path* const folder = [] {
     auto path = fs::temp_directory_path() / ("wexa-fuzz-ini-" + std::to_string(getpid()));
     fs::create_directories(path);
     std::atexit([] {
       std::error_code ignored;
-      fs::remove_all(folder, ignored);
+      fs::remove_all(*folder, ignored);
     });
-    return path;
+    return new fs::path(path);
   }();
-  static const fs::path file = folder / "Settings.ini";
+  static const fs::path file = *folder / "Settings.ini";
   return file;
 }
 
