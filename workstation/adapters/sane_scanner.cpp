@@ -4,9 +4,11 @@
 #include <sane/saneopts.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "bilevel_page.h"
+#include "device_wait.h"
 #include "sane_options.h"
 
 namespace wexa::adapters {
@@ -100,6 +102,7 @@ SaneScanner::~SaneScanner() { CloseScanner(); }
 void SaneScanner::PrepareScanner() { startSane(); }
 
 void SaneScanner::OpenScanner() {
+  if (hung_) throw std::runtime_error(kHungMessage);
   startSane();
   CloseScanner();
   std::string name = deviceName_;
@@ -173,29 +176,59 @@ void SaneScanner::SetScanOptionD(int value) {
 }
 
 int SaneScanner::AcquirePage(int) {
+  if (hung_) throw std::runtime_error(kHungMessage);
   if (!handle_) throw std::logic_error("Scanner not open");
   auto* handle = static_cast<SANE_Handle>(handle_);
-  SANE_Status status = sane_start(handle);
-  if (status == SANE_STATUS_NO_DOCS || status == SANE_STATUS_CANCELLED) return 0;
-  if (status != SANE_STATUS_GOOD) fail("Scanning", status);
-
-  SANE_Parameters parameters;
-  status = sane_get_parameters(handle, &parameters);
-  if (status != SANE_STATUS_GOOD) fail("Scanning", status);
-  std::vector<std::uint8_t> data;
-  data.reserve(parameters.lines > 0 ? static_cast<std::size_t>(parameters.lines) * parameters.bytes_per_line : 0);
-  std::vector<SANE_Byte> buffer(64 * 1024);
-  for (;;) {
-    SANE_Int length = 0;
-    status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
-    if (status == SANE_STATUS_EOF) break;
-    if (status == SANE_STATUS_CANCELLED) return 0;
+  // Filled on the reading thread, which keeps its own share: when the device hangs, that thread
+  // is left running after this call.
+  struct Frame {
+    bool none = false;  // no sheet, or the scan was cancelled
+    SANE_Parameters parameters{};
+    std::vector<std::uint8_t> data;
+  };
+  auto frame = std::make_shared<Frame>();
+  const auto readFrame = [frame, handle](DeviceProgress& progress) {
+    SANE_Status status = sane_start(handle);
+    progress.Moved();
+    if (status == SANE_STATUS_NO_DOCS || status == SANE_STATUS_CANCELLED) {
+      frame->none = true;
+      return;
+    }
     if (status != SANE_STATUS_GOOD) fail("Scanning", status);
-    data.insert(data.end(), buffer.begin(), buffer.begin() + length);
+    status = sane_get_parameters(handle, &frame->parameters);
+    if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+    const auto& expected = frame->parameters;
+    frame->data.reserve(expected.lines > 0 ? static_cast<std::size_t>(expected.lines) * expected.bytes_per_line : 0);
+    std::vector<SANE_Byte> buffer(64 * 1024);
+    for (;;) {
+      SANE_Int length = 0;
+      status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+      if (status == SANE_STATUS_EOF) break;
+      if (status == SANE_STATUS_CANCELLED) {
+        frame->none = true;
+        return;
+      }
+      if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+      frame->data.insert(frame->data.end(), buffer.begin(), buffer.begin() + length);
+      progress.Moved();
+    }
+    // Lines that fail to arrive give a shorter page; parameters read after the frame are final.
+    sane_get_parameters(handle, &frame->parameters);
+  };
+  switch (WaitForDevice(readFrame, [handle] { sane_cancel(handle); }, waitHook_, limits_)) {
+    case DeviceWaitOutcome::kHung:
+      hung_ = true;
+      handle_ = nullptr;  // still in the reading thread's hands: never closed
+      throw std::runtime_error(kHungMessage);
+    case DeviceWaitOutcome::kStalled:
+      throw std::runtime_error("The scanner sent nothing for " +
+                               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits_.stall).count()) +
+                               " seconds, so the page was cancelled. Check the scanner for a paper jam, then scan again.");
+    case DeviceWaitOutcome::kDone:
+      break;
   }
-  // Lines that fail to arrive give a shorter page; parameters read after the frame are final.
-  sane_get_parameters(handle, &parameters);
-  return tray_.put(pageFromFrame(parameters, data, settings_.dpi));
+  if (frame->none) return 0;
+  return tray_.put(pageFromFrame(frame->parameters, frame->data, settings_.dpi));
 }
 
 void SaneScanner::CloseScanner() {

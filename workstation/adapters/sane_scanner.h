@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/imaging.h"
+#include "device_wait.h"
 #include "scan_settings.h"
 #include "scanned_page_tray.h"
 
@@ -23,6 +24,11 @@ std::vector<ScannerDevice> listSaneDevices();
 // the device feeds the next sheet, and SANE's "no documents" ends the run (AcquirePage 0), as
 // does a cancelled scan. Grey and colour frames are binarised on arrival; one-bit frames are
 // taken as they come.
+//
+// A page is read on a thread of its own while the caller's thread runs the wait hook, so the
+// window never freezes on a slow or stuck device. A device that sends nothing for the stall limit
+// has its page cancelled (AcquirePage raises); one that does not even end the cancelled page is
+// given up for the rest of the program's run, since its driver still holds the device.
 class SaneScanner : public ScanningControl {
  public:
   // Asked by ChooseScanner with the devices present; returns the chosen device's name or
@@ -47,6 +53,10 @@ class SaneScanner : public ScanningControl {
   void CloseScanner() override;
   void ChooseScanner(int mode) override;
 
+  // Called about every 40 ms while a page is read (the window's message loop).
+  void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+  void setLimits(DeviceWaitLimits limits) { limits_ = limits; }
+
   const std::string& deviceName() const { return deviceName_; }
   const ScanSettings& settings() const { return settings_; }
 
@@ -58,6 +68,12 @@ class SaneScanner : public ScanningControl {
   DevicePicker picker_;
   ScanSettings settings_;
   void* handle_ = nullptr;  // SANE_Handle
+  std::function<void()> waitHook_;
+  DeviceWaitLimits limits_;
+  bool hung_ = false;
+
+  static constexpr const char* kHungMessage =
+      "The scanner no longer answers. Switch it off and on, then start the program again.";
 };
 
 }  // namespace wexa::adapters

@@ -23,8 +23,9 @@ int ReadWholeNumber(const IniFile& file, const char* section, const char* key, i
   return value;
 }
 
-std::chrono::seconds ReadLimit(const IniFile& file, const char* key, std::chrono::seconds defaultValue) {
-  return std::chrono::seconds(ReadWholeNumber(file, "FTPCLIENT", key, static_cast<int>(defaultValue.count()), 1, 3600,
+std::chrono::seconds ReadLimit(const IniFile& file, const char* section, const char* key,
+                               std::chrono::seconds defaultValue) {
+  return std::chrono::seconds(ReadWholeNumber(file, section, key, static_cast<int>(defaultValue.count()), 1, 3600,
                                               "a number of seconds from 1 to 3600"));
 }
 
@@ -40,11 +41,12 @@ DeviceSettings ReadDeviceSettings(const std::filesystem::path& programFolder) {
     settings.feederFolder = folder.is_absolute() ? folder : programFolder / folder;
   }
   settings.saneDevice = file.ReadString("SCANNER", "DEVICE", "");
+  settings.scannerStallTimeout = ReadLimit(file, "SCANNER", "STALLTIMEOUT", settings.scannerStallTimeout);
   settings.ftpPort = ReadWholeNumber(file, "FTPCLIENT", "PORT", settings.ftpPort, 1, 65535, "a port number");
   settings.ftpPassive = file.ReadString("FTPCLIENT", "PASSIVE", "0") == "1";
-  settings.ftpConnectTimeout = ReadLimit(file, "CONNECTTIMEOUT", settings.ftpConnectTimeout);
-  settings.ftpReplyTimeout = ReadLimit(file, "REPLYTIMEOUT", settings.ftpReplyTimeout);
-  settings.ftpStallTimeout = ReadLimit(file, "STALLTIMEOUT", settings.ftpStallTimeout);
+  settings.ftpConnectTimeout = ReadLimit(file, "FTPCLIENT", "CONNECTTIMEOUT", settings.ftpConnectTimeout);
+  settings.ftpReplyTimeout = ReadLimit(file, "FTPCLIENT", "REPLYTIMEOUT", settings.ftpReplyTimeout);
+  settings.ftpStallTimeout = ReadLimit(file, "FTPCLIENT", "STALLTIMEOUT", settings.ftpStallTimeout);
   settings.logDaysKept = ReadWholeNumber(file, "LOG", "DAYS", settings.logDaysKept, 1, 3650, "a number of days from 1 to 3650");
   return settings;
 }

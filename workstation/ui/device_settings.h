@@ -5,6 +5,7 @@
 //   [SCANNER]   FEEDER=<folder>        pages come from picture files in this folder (relative to
 //                                      the program folder unless absolute) instead of a scanner
 //               DEVICE=<name>          the SANE device to use (default: the first one found)
+//               STALLTIMEOUT=<s>       a page the scanner sends nothing of is cancelled (default 60)
 //   [FTPCLIENT] PORT=<1..65535>        the server's port (default 21)
 //               PASSIVE=1              passive data connections (default: active)
 //               CONNECTTIMEOUT=<s>     reaching the server, its greeting and the login (default 20)
@@ -25,6 +26,7 @@ namespace wexa::ui {
 struct DeviceSettings {
   std::optional<std::filesystem::path> feederFolder;
   std::string saneDevice;
+  std::chrono::seconds scannerStallTimeout{60};
   int ftpPort = 21;
   bool ftpPassive = false;
   std::chrono::seconds ftpConnectTimeout{20};

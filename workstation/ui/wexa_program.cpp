@@ -1,5 +1,7 @@
 #include "wexa_program.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
@@ -27,7 +29,9 @@ namespace wexa::ui {
 
 namespace {
 
-std::unique_ptr<ScanningControl> MakeScanner(const DeviceSettings& settings, adapters::ScannedPageTray& tray) {
+// `waiting` runs while a scanner reads a page: the window goes on while the device works.
+std::unique_ptr<ScanningControl> MakeScanner(const DeviceSettings& settings, adapters::ScannedPageTray& tray,
+                                             std::function<void()> waiting) {
   if (settings.feederFolder) return std::make_unique<adapters::FolderFeeder>(*settings.feederFolder, tray);
   auto picker = [](const std::vector<adapters::ScannerDevice>& devices) -> std::optional<std::string> {
     QStringList names;
@@ -40,7 +44,10 @@ std::unique_ptr<ScanningControl> MakeScanner(const DeviceSettings& settings, ada
     if (!chosen) return std::nullopt;
     return devices.at(static_cast<std::size_t>(names.indexOf(name))).name;
   };
-  return std::make_unique<adapters::SaneScanner>(tray, settings.saneDevice, picker);
+  auto scanner = std::make_unique<adapters::SaneScanner>(tray, settings.saneDevice, picker);
+  scanner->setWaitHook(std::move(waiting));
+  scanner->setLimits({.stall = settings.scannerStallTimeout});
+  return scanner;
 }
 
 // Settings that cannot be read leave the defaults in place; the operator is told at start-up.
@@ -62,7 +69,7 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
       imaging_(tray_, clipboard_),
       operator_(options.timings.pauseScale) {
   const DeviceSettings devices = ReadDeviceSettingsOrDefaults(programFolder_, deviceProblem_);
-  scanner_ = MakeScanner(devices, tray_);
+  scanner_ = MakeScanner(devices, tray_, [this] { operator_.ProcessMessages(); });
   auto curl = std::make_unique<adapters::CurlFtpClient>(adapters::FtpClientSettings{
       .port = devices.ftpPort,
       .activeMode = !devices.ftpPassive,
