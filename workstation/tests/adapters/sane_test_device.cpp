@@ -7,7 +7,8 @@
 
 namespace wexa::testing {
 
-void useSaneTestDevice() {
+bool useSaneTestDevice(const std::string& extraLines) {
+  static const std::string chosen = extraLines;
   static const std::filesystem::path folder = [] {
     char pattern[] = "/tmp/wexa-sane-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot create the SANE configuration folder");
@@ -23,10 +24,19 @@ void useSaneTestDevice() {
                                         "tl_x 0.0\n"
                                         "tl_y 0.0\n"
                                         "br_x 210.0\n"
-                                        "br_y 297.0\n";
+                                        "br_y 297.0\n"
+                                     << chosen;
     setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
+    // Removed when the process ends, through a copy that outlives every static.
+    static const std::filesystem::path* const removeAtExit = new std::filesystem::path(dir);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*removeAtExit, ignored);
+    });
     return dir;
   }();
+  static_cast<void>(folder);
+  return chosen == extraLines;
 }
 
 }  // namespace wexa::testing

@@ -133,6 +133,43 @@ TEST_F(SaneScannerTest, ChooseScannerOffersTheDevicesAndKeepsTheChoice) {
   EXPECT_EQ(cancelled.deviceName(), "test:0");
 }
 
+TEST(SaneScannerStall, APageTheScannerSendsNothingOfIsCancelledWhileTheWindowRuns) {
+  // The test device waits 0.2 s after every transfer; with a stall limit of 50 ms that is a
+  // scanner that stopped sending.
+  if (!testing::useSaneTestDevice("read-delay true\nread-delay-duration 200000\n"))
+    GTEST_SKIP() << "needs a process of its own: SANE was set up for other tests in this one";
+  ScannedPageTray tray;
+  SaneScanner scanner(tray, "test:0");
+  int served = 0;
+  scanner.setWaitHook([&] { ++served; });
+  scanner.setLimits({.stall = std::chrono::milliseconds(50), .afterCancel = std::chrono::seconds(10)});
+  scanner.PrepareScanner();
+  scanner.OpenScanner();
+  scanner.SetScanResolution(25);
+  scanner.SetScanOptionB(false);
+  scanner.SetScanOptionA(true);
+  scanner.SetScanOptionC(1);
+  try {
+    scanner.AcquirePage(0);
+    ADD_FAILURE() << "a page came although the scanner stalled";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("so the page was cancelled. Check the scanner for a paper jam"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_GE(served, 1) << "the window is served while the scanner is waited on";
+
+  // The device ended the cancelled page, so it stays in use: with a patient limit the next sheet
+  // arrives, slowly, with the window served all along.
+  served = 0;
+  scanner.setLimits({.stall = std::chrono::seconds(5), .afterCancel = std::chrono::seconds(10)});
+  const int handle = scanner.AcquirePage(0);
+  ASSERT_GT(handle, 0);
+  EXPECT_NEAR(tray.take(handle).width, 207, 2);
+  EXPECT_GE(served, 3);
+  scanner.CloseScanner();
+}
+
 TEST_F(SaneScannerTest, AMissingDeviceIsAnOfflineScanner) {
   SaneScanner scanner(tray, "test:9");
   scanner.PrepareScanner();
