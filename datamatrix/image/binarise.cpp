@@ -47,6 +47,11 @@ constexpr std::uint32_t kSampleRowStep = 16;
 // level or two at most on real pages; a narrow band leaves few rows to write again.
 constexpr std::uint32_t kGuessBand = 2;
 
+// Whether a grey value lies in the band of kGuessBand levels either side of first + kGuessBand.
+bool InGuessBand(std::uint8_t grey, std::uint8_t bandFirst) {
+  return static_cast<std::uint8_t>(grey - bandFirst) < 2 * kGuessBand;
+}
+
 // Writes the row's bits at `level` (dark below it) and says whether some level of the row lies in
 // level - band .. level + band - 1, as the one-pass binarisation needs to know of each row.
 // The band is counted in byte arithmetic, which wraps below zero and so can only widen it.
@@ -82,14 +87,14 @@ bool WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t
     unsigned bits = 0;
     for (unsigned bit = 0; bit < 8; ++bit) {
       bits = (bits << 1) | static_cast<unsigned>(eight[bit] < level);
-      near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(eight[bit] - bandFirst) < 2 * kGuessBand ? 1 : 0));
+      near = static_cast<std::uint8_t>(near | InGuessBand(eight[bit], bandFirst));
     }
     out[byte] = static_cast<std::uint8_t>(bits ^ flip);
   }
   // The remaining pixels of the last partial byte; its unused low bits keep their light value.
   for (std::uint32_t x = wholeBytes * 8; x < width; ++x) {
     const bool dark = grey[x] < level;
-    near = static_cast<std::uint8_t>(near | (static_cast<std::uint8_t>(grey[x] - bandFirst) < 2 * kGuessBand ? 1 : 0));
+    near = static_cast<std::uint8_t>(near | InGuessBand(grey[x], bandFirst));
     const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7u));
     if (dark == darkIsSet) {
       out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | mask);
@@ -103,19 +108,8 @@ bool WriteBilevelRow(const std::uint8_t* grey, std::uint32_t width, std::uint8_t
 }  // namespace
 
 std::uint32_t IteratedMeansThreshold(const GreyHistogram& histogram) {
-  return *IterateMeans([&histogram](std::uint32_t threshold) -> std::optional<ClassSums> {
-    ClassSums sums;
-    for (std::uint32_t level = 0; level < 256; ++level) {
-      if (level <= threshold) {
-        sums.lowCount += histogram[level];
-        sums.lowSum += static_cast<std::uint64_t>(level) * histogram[level];
-      } else {
-        sums.highCount += histogram[level];
-        sums.highSum += static_cast<std::uint64_t>(level) * histogram[level];
-      }
-    }
-    return sums;
-  });
+  return *IterateMeans(
+      [&histogram](std::uint32_t threshold) -> std::optional<ClassSums> { return ClassSumsOf(histogram, threshold); });
 }
 
 Status BinariseRows(const StoredPixelRows& rows, ScImage& image) {

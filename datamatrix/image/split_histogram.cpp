@@ -32,6 +32,14 @@ std::uint64_t SumOfHalves(__m128i sums) {
 
 }  // namespace
 
+ClassSums ClassSumsOf(const GreyHistogram& histogram, std::uint32_t threshold) {
+  ClassSums sums;
+  for (std::uint32_t level = 0; level < 256; ++level) {
+    sums.Add(level <= threshold, histogram[level], static_cast<std::uint64_t>(level) * histogram[level]);
+  }
+  return sums;
+}
+
 SplitHistogram::SplitHistogram(std::uint8_t paper, std::uint8_t ink) {
   paper_.first = WindowFirst(paper, kWindow);
   paper_.size = kWindow;
@@ -137,25 +145,8 @@ std::optional<std::uint32_t> SplitHistogram::Threshold() const {
   }
   return IterateMeans([&](std::uint32_t threshold) -> std::optional<ClassSums> {
     if (paper_.SplitBy(threshold) || ink_.SplitBy(threshold)) return std::nullopt;
-    ClassSums sums;
-    for (std::uint32_t level = 0; level < 256; ++level) {
-      if (level <= threshold) {
-        sums.lowCount += outside[level];
-        sums.lowSum += static_cast<std::uint64_t>(level) * outside[level];
-      } else {
-        sums.highCount += outside[level];
-        sums.highSum += static_cast<std::uint64_t>(level) * outside[level];
-      }
-    }
-    for (const Window* window : {&paper_, &ink_}) {
-      if (window->first <= threshold) {
-        sums.lowCount += window->count;
-        sums.lowSum += window->sum;
-      } else {
-        sums.highCount += window->count;
-        sums.highSum += window->sum;
-      }
-    }
+    ClassSums sums = ClassSumsOf(outside, threshold);
+    for (const Window* window : {&paper_, &ink_}) sums.Add(window->first <= threshold, window->count, window->sum);
     return sums;
   });
 }

@@ -15,7 +15,16 @@ struct ClassSums {
   std::uint64_t lowSum = 0;
   std::uint64_t highCount = 0;
   std::uint64_t highSum = 0;
+
+  // Adds `count` pixels whose levels total `sum` to the low class or to the high one.
+  void Add(bool low, std::uint64_t count, std::uint64_t sum) {
+    (low ? lowCount : highCount) += count;
+    (low ? lowSum : highSum) += sum;
+  }
 };
+
+// The classes of threshold T over the counts of a histogram.
+ClassSums ClassSumsOf(const GreyHistogram& histogram, std::uint32_t threshold);
 
 // Iterated means from 128: the next threshold is half the low class mean plus half the high class
 // mean. Stops when the value no longer changes or comes round again. sumsAt(T) gives the classes

@@ -1,6 +1,6 @@
 #include "locate/edge_fit.h"
 
-#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <cstddef>

@@ -3,8 +3,6 @@
 // a runtime_error naming it; never a crash, a read outside memory, or a page whose row padding is
 // set (the TIFF and PDF writers take the rows as they stand).
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,21 +11,13 @@
 #include <string>
 
 #include "adapters/page_file_reader.h"
+#include "run_folder.h"
 
 namespace {
 
-// Kept for the whole run (never destroyed, so the exit handler can still read it).
 const std::filesystem::path& PictureFile() {
-  static const std::filesystem::path* const file = [] {
-    auto folder = std::filesystem::temp_directory_path() / ("wexa-fuzz-page-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(PictureFile().parent_path(), ignored);
-    });
-    return new std::filesystem::path(folder / "page.tif");
-  }();
-  return *file;
+  static const std::filesystem::path file = wexa::fuzz::RunFolder("wexa-fuzz-page") / "page.tif";
+  return file;
 }
 
 void CheckPage(const wexa::adapters::BilevelPage& page) {

@@ -6,25 +6,15 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "adapters/sodium_secret_box.h"
 #include "core/secret_store.h"
+#include "run_folder.h"
 
 namespace {
 
 const wexa::SecretStore& Store() {
-  // Never destroyed, so that the exit handler can still read it.
-  static const std::filesystem::path* const folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("wexa-fuzz-key-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(*folder, ignored);
-    });
-    return new std::filesystem::path(path);
-  }();
-  static wexa::adapters::SodiumSecretBox box(*folder / wexa::SecretStore::kKeyFileName);
+  static wexa::adapters::SodiumSecretBox box(wexa::fuzz::RunFolder("wexa-fuzz-key") / wexa::SecretStore::kKeyFileName);
   static const wexa::SecretStore store(box);
   return store;
 }

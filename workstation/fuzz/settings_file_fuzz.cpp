@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "core/ini_file.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -33,17 +33,7 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Zone 1", "Left"},    {"FTPCLIENT", "Timeout"},  {"ftp", "server"},       {"SETTINGS", "Court"}};
 
 const fs::path& File() {
-  // Never destroyed, so that the exit handler can still read it.
-  static const fs::path* const folder = [] {
-    auto path = fs::temp_directory_path() / ("wexa-fuzz-ini-" + std::to_string(getpid()));
-    fs::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(*folder, ignored);
-    });
-    return new fs::path(path);
-  }();
-  static const fs::path file = *folder / "Settings.ini";
+  static const fs::path file = wexa::fuzz::RunFolder("wexa-fuzz-ini") / "Settings.ini";
   return file;
 }
 
