@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "image_decoders.hpp"
+#include "picture_reader.hpp"
 #include "support/degraded_symbols.h"
 #include "tool_test_support.hpp"
 
@@ -334,7 +334,7 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
   ASSERT_EQ(errors.size(), 4u) << run.err;
   EXPECT_EQ(errors[0], "dmread: " + path("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
   EXPECT_EQ(errors[1], "dmread: " + path("words.png") +
-                           ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM)");
+                           ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM, GIF, WebP)");
   EXPECT_EQ(errors[2], "dmread: " + path("missing.png") + ": cannot open: No such file or directory");
   EXPECT_EQ(errors[3], "dmread: " + folder_.path().string() + ": is a directory, not an image file");
 }
