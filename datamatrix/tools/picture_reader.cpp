@@ -342,29 +342,79 @@ Picture PictureFromPix(PIX* pix, bool colourFile, FileFormat format) {
   return picture;
 }
 
-// Every page in order. Each page's header is checked before its pixels are decoded; a page that
-// cannot be read (its directory or data cut off, say) fails the file, naming the page.
-std::vector<Picture> DecodeTiffPages(std::span<const std::uint8_t> bytes) {
-  std::vector<Picture> pages;
-  std::size_t offset = 0;
-  do {
-    const int page = static_cast<int>(pages.size()) + 1;
-    const std::string where = "page " + std::to_string(page) + ": ";
-    if (page > kMaxTiffPages)
+// The chain of TIFF page directories, walked before decoding (classic and BigTIFF): every page's
+// size is checked and the pages are counted, in one pass over the chain. A chain that leaves the
+// file (cut short) or comes back on itself is refused here, naming the page. Gives, for each page,
+// whether it holds colour (by its photometric interpretation: RGB, CMYK, YCbCr, CIE Lab).
+std::vector<bool> CheckTiffPages(std::span<const std::uint8_t> bytes) {
+  const bool little = bytes[0] == 'I';
+  const auto read = [&](std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < size; ++i)
+      value |= static_cast<std::uint64_t>(bytes[at + (little ? i : size - 1 - i)]) << (8 * i);
+    return value;
+  };
+  if (bytes.size() < 8) throw ImageError("damaged TIFF: file ends inside its header (truncated)");
+  const bool big = read(2, 2) == 43;
+  if (big && bytes.size() < 16) throw ImageError("damaged TIFF: file ends inside its header (truncated)");
+  const int offsetSize = big ? 8 : 4, countSize = big ? 8 : 2, entrySize = big ? 20 : 12;
+  std::uint64_t directory = big ? read(8, 8) : read(4, 4);
+  std::vector<std::uint64_t> seen;
+  std::vector<bool> colourPages;
+  while (directory != 0) {
+    const std::size_t pages = colourPages.size();
+    const std::string page = "page " + std::to_string(pages + 1);
+    if (pages == kMaxTiffPages)
       throw ImageError("unsupported TIFF: more than " + std::to_string(kMaxTiffPages) + " pages");
-    l_int32 width = 0, height = 0, bits = 0, samples = 0, resolution = 0, palette = 0, compression = 0;
-    if (readHeaderMemTiff(bytes.data(), bytes.size(), page - 1, &width, &height, &bits, &samples, &resolution,
-                          &palette, &compression) != 0)
-      throw Undecodable(FileFormat::Tiff, where);
+    if (std::find(seen.begin(), seen.end(), directory) != seen.end())
+      throw ImageError("damaged TIFF: the directory of " + page + " is one of an earlier page (a loop)");
+    seen.push_back(directory);
+    if (directory > bytes.size() || bytes.size() - directory < static_cast<std::uint64_t>(countSize))
+      throw ImageError("damaged TIFF: file ends before the directory of " + page + " (truncated)");
+    const std::uint64_t entries = read(directory, countSize);
+    const std::uint64_t length = countSize + entries * entrySize + offsetSize;
+    if (entries > 0xFFFF || bytes.size() - directory < length)
+      throw ImageError("damaged TIFF: file ends inside the directory of " + page + " (truncated)");
+    std::int64_t width = 0, height = 0;
+    std::uint64_t photometric = 1, samples = 1;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+      const std::size_t entry = directory + countSize + i * entrySize;
+      const std::uint64_t tag = read(entry, 2), type = read(entry + 2, 2);
+      const std::size_t valueAt = entry + 4 + offsetSize;  // past tag, type and count
+      const int valueSize = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0;  // SHORT, LONG, LONG8
+      if (valueSize == 0 || valueSize > offsetSize) continue;
+      const std::uint64_t value = std::min<std::uint64_t>(read(valueAt, valueSize), 1u << 31);
+      if (tag == 256) width = static_cast<std::int64_t>(value);
+      if (tag == 257) height = static_cast<std::int64_t>(value);
+      if (tag == 262) photometric = value;
+      if (tag == 277) samples = value;
+    }
     try {
       checkPictureSize(width, height);
     } catch (const ImageError& e) {
-      throw ImageError("TIFF " + where + e.what());
+      throw ImageError("TIFF " + page + ": " + e.what());
     }
+    colourPages.push_back(photometric == 2 || photometric == 5 || photometric == 6 || photometric == 8 ||
+                          (photometric > 8 && samples >= 3));
+    directory = read(directory + countSize + entries * entrySize, offsetSize);
+  }
+  if (colourPages.empty()) throw ImageError("damaged TIFF: the file holds no page");
+  return colourPages;
+}
+
+// Every page in order, after the directory chain has been checked; a page that cannot be decoded
+// fails the file, naming the page.
+std::vector<Picture> DecodeTiffPages(std::span<const std::uint8_t> bytes) {
+  const std::vector<bool> colourPages = CheckTiffPages(bytes);
+  std::vector<Picture> pages;
+  std::size_t offset = 0;
+  for (std::size_t page = 1; page <= colourPages.size(); ++page) {
+    const std::string where = "page " + std::to_string(page) + ": ";
+    if (page > 1 && offset == 0) throw ImageError("damaged TIFF: " + where + "its directory cannot be read");
     PixPtr pix(pixReadMemFromMultipageTiff(bytes.data(), bytes.size(), &offset));
     if (!pix) throw Undecodable(FileFormat::Tiff, where);
-    pages.push_back(PictureFromPix(pix.get(), samples >= 3, FileFormat::Tiff));
-  } while (offset != 0);
+    pages.push_back(PictureFromPix(pix.get(), colourPages[page - 1], FileFormat::Tiff));
+  }
   return pages;
 }
 
