@@ -179,7 +179,8 @@ std::vector<std::uint8_t> SeparatedPlainBits(std::span<const std::uint8_t> bytes
   for (int field = 0; field < 2; ++field) {  // width and height
     skipSpaceAndComments();
     out.push_back('\n');
-    while (position < bytes.size() && bytes[position] >= '0' && bytes[position] <= '9') out.push_back(bytes[position++]);
+    while (position < bytes.size() && bytes[position] >= '0' && bytes[position] <= '9')
+      out.push_back(bytes[position++]);
   }
   out.push_back('\n');
   for (skipSpaceAndComments(); position < bytes.size(); skipSpaceAndComments()) {

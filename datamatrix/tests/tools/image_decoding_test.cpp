@@ -142,6 +142,25 @@ TEST(DecodeTiff, ReadsEveryPageInOrder) {
   }
 }
 
+// The page limit holds exactly: the last allowed page is read, one more refuses the file before
+// any page is decoded.
+TEST(DecodeTiff, ReadsUpToThePageLimitAndRefusesMore) {
+  TempFolder folder;
+  Picture small;
+  small.allocate(8, 8, K::Bilevel);
+  std::vector<Picture> pages(kMaxTiffPages, small);
+  writeTiff(folder / "limit.tif", pages);
+  EXPECT_EQ(decodeFile(folder / "limit.tif").size(), static_cast<std::size_t>(kMaxTiffPages));
+  pages.push_back(small);
+  writeTiff(folder / "over.tif", pages);
+  try {
+    decodeFile(folder / "over.tif");
+    ADD_FAILURE() << "a TIFF of " << pages.size() << " pages was read";
+  } catch (const ImageError& e) {
+    EXPECT_STREQ(e.what(), "unsupported TIFF: more than 1000 pages");
+  }
+}
+
 // Files of the kinds the C++ writers above do not make, written by Python's imaging module: the
 // sample picture's pattern (as samplePicture draws it) in each format and layout. Page 2 of the
 // TIFF has its bits inverted; pixels with x % 5 == 0 are fully transparent in the alpha kinds.
@@ -270,6 +289,16 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   };
   std::string bmpHuge = readBytes(folder / "b");
   bmpHuge[18] = bmpHuge[19] = bmpHuge[20] = '\x7f';  // width about 8 million
+  // The page directory's link to the next page pointed back at itself.
+  std::string tiffLoop = readBytes(folder / "t");
+  const auto le = [&](std::size_t at, int size) {
+    std::size_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(tiffLoop[at + i]);
+    return value;
+  };
+  ASSERT_EQ(tiffLoop.substr(0, 2), "II");  // libtiff writes the machine's byte order
+  const std::size_t directory = le(4, 4);
+  tiffLoop.replace(directory + 2 + 12 * le(directory, 2), 4, tiffLoop.substr(4, 4));
   std::string bmpRle = readBytes(folder / "b");
   bmpRle[30] = 1;  // run-length compression
 
@@ -283,7 +312,8 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
       {"PNG cut inside the header", cut("p", 20), "damaged PNG: file ends before the picture does (truncated)"},
       {"PNG cut inside the pixels", cutTail("p", 30), "damaged PNG: file ends before the picture does (truncated)"},
       {"JPEG cut inside the pixels", cutTail("j", 100), "JPEG"},
-      {"TIFF cut before its directory", cut("t", 8), "TIFF"},
+      {"TIFF cut before its directory", cut("t", 8), "damaged TIFF: file ends before the directory of page 1"},
+      {"TIFF whose pages loop", tiffLoop, "damaged TIFF: the directory of page 2 is one of an earlier page"},
       {"BMP cut inside the pixels", cutTail("b", 40), "BMP"},
       {"BMP with an absurd width", bmpHuge, "width too large"},
       {"BMP with run-length data", bmpRle, "BMP"},
