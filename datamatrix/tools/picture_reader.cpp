@@ -273,8 +273,9 @@ Picture FromGrey(PIX* pix) {
 }
 
 // 32-bit pictures. Transparent parts are shown on white, as on paper; a file that held grey
-// samples (grey with alpha, say) stays Grey.
-Picture FromRgb(PIX* pix, bool colour) {
+// samples (grey with alpha, say) stays Grey. swapRedBlue undoes a reader that took the channels
+// the wrong way round.
+Picture FromRgb(PIX* pix, bool colour, bool swapRedBlue = false) {
   const bool alpha = pixGetSpp(pix) == 4;
   Picture picture;
   picture.allocate(pixGetWidth(pix), pixGetHeight(pix), colour ? PixelKind::Colour : PixelKind::Grey);
@@ -289,7 +290,8 @@ Picture FromRgb(PIX* pix, bool colour) {
       const auto channel = [&](int shift) {
         return static_cast<std::uint8_t>((((pixel >> shift) & 0xFF) * a + 255u * (255u - a)) / 255u);
       };
-      const std::uint8_t r = channel(L_RED_SHIFT), g = channel(L_GREEN_SHIFT), b = channel(L_BLUE_SHIFT);
+      const std::uint8_t r = channel(swapRedBlue ? L_BLUE_SHIFT : L_RED_SHIFT), g = channel(L_GREEN_SHIFT),
+                         b = channel(swapRedBlue ? L_RED_SHIFT : L_BLUE_SHIFT);
       if (colour) {
         out[3 * x] = r;
         out[3 * x + 1] = g;
@@ -302,6 +304,28 @@ Picture FromRgb(PIX* pix, bool colour) {
   return picture;
 }
 
+// Some Leptonica releases (1.82 among them) give a 32-bit BMP's red and blue the wrong way round.
+// Whether this one does is found once, from a one-pixel red BMP, so that a fixed release reads right
+// as well.
+bool SwapsBmp32RedBlue() {
+  static const bool swaps = [] {
+    static constexpr std::uint8_t kRedPixel[] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                  // file header
+        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0,  // 1 x 1, 32 bits, uncompressed
+        4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    //
+        0, 0, 255, 0};                                                   // blue, green, red, unused
+    PixPtr pix(pixReadMem(kRedPixel, sizeof kRedPixel));
+    if (!pix || pixGetDepth(pix.get()) != 32) return false;
+    const l_uint32 pixel = pixGetData(pix.get())[0];
+    return ((pixel >> L_BLUE_SHIFT) & 0xFF) > ((pixel >> L_RED_SHIFT) & 0xFF);
+  }();
+  return swaps;
+}
+
+bool IsBmp32(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 30 && bytes[14] >= 40 && Le16(&bytes[28]) == 32;
+}
+
 bool HasTransparentEntry(PIXCMAP* palette) {
   for (int i = 0; i < pixcmapGetCount(palette); ++i) {
     l_int32 r = 0, g = 0, b = 0, a = 255;
@@ -311,7 +335,7 @@ bool HasTransparentEntry(PIXCMAP* palette) {
   return false;
 }
 
-Picture PictureFromPix(PIX* pix, bool colourFile, FileFormat format) {
+Picture PictureFromPix(PIX* pix, bool colourFile, FileFormat format, bool swapRedBlue = false) {
   checkPictureSize(pixGetWidth(pix), pixGetHeight(pix));
   Picture picture;
   PIXCMAP* palette = pixGetColormap(pix);
@@ -333,7 +357,7 @@ Picture PictureFromPix(PIX* pix, bool colourFile, FileFormat format) {
   } else if (depth == 24 || depth == 32) {
     PixPtr full(depth == 24 ? pixConvert24To32(pix) : pixClone(pix));
     if (!full) throw Undecodable(format);
-    picture = FromRgb(full.get(), colourFile);
+    picture = FromRgb(full.get(), colourFile, swapRedBlue);
   } else {
     throw ImageError(std::string("unsupported ") + FormatName(format) + ": " + std::to_string(depth) +
                      " bits per pixel");
@@ -448,7 +472,8 @@ std::vector<Picture> decodeImage(std::span<const std::uint8_t> bytes) {
   PixPtr pix(pixReadMem(bytes.data(), bytes.size()));
   if (!pix) throw Undecodable(*format);
   std::vector<Picture> pictures;
-  pictures.push_back(PictureFromPix(pix.get(), facts.colour, *format));
+  const bool swapRedBlue = *format == FileFormat::Bmp && IsBmp32(bytes) && SwapsBmp32RedBlue();
+  pictures.push_back(PictureFromPix(pix.get(), facts.colour, *format, swapRedBlue));
   return pictures;
 }
 

@@ -197,6 +197,7 @@ elif kind == 'png 16-bit colour':
         chunk(b'pHYs', struct.pack('>IIB', 11811, 7874, 1)) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
 elif kind == 'png grey+alpha': make('LA', lambda x, y: (grey(x, y), 0 if hole(x) else 255)).save(path, 'PNG', dpi=dpi)
 elif kind == 'png colour+alpha': make('RGBA', lambda x, y: colour(x, y) + (0 if hole(x) else 255,)).save(path, 'PNG', dpi=dpi)
+elif kind == 'bmp 32-bit': make('RGBA', lambda x, y: colour(x, y) + (255,)).save(path, 'BMP', dpi=dpi)
 elif kind == 'jpeg cmyk': make('RGB', colour).convert('CMYK').save(path, 'JPEG', quality=95, dpi=dpi)
 elif kind == 'tiff 1-bit two pages':
     first = make('1', lambda x, y: 0 if dark(x, y) else 1)
@@ -265,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PythonCase{"png grey+alpha", K::Grey, 1, 0, true, true},
                     PythonCase{"png colour+alpha", K::Colour, 1, 0, true, true},
                     PythonCase{"jpeg cmyk", K::Colour, 1, 24, true, false},
+                    PythonCase{"bmp 32-bit", K::Colour, 1, 0, true, false},
                     PythonCase{"tiff 1-bit two pages", K::Bilevel, 2, 0, true, false}),
     [](const testing::TestParamInfo<PythonCase>& info) {
       std::string name = info.param.kind;
