@@ -60,9 +60,10 @@ std::vector<PictureReport> scanFile(const InputFile& input, const ScanSettings& 
   std::vector<Picture> pictures;
   try {
     if (input.fromStdin && !input.stdinError.empty()) return {fileFailure(input, input.stdinError)};
-    const std::vector<std::uint8_t> fileBytes = input.fromStdin ? std::vector<std::uint8_t>{} : readWholeFile(input.name);
+    std::vector<std::uint8_t> fileBytes;
+    if (!input.fromStdin) fileBytes = readWholeFile(input.name);
     const QuietErrorStream quiet;  // the image libraries' own complaints; the reason is in ImageError
-    pictures = decodeImage(input.fromStdin ? std::span<const std::uint8_t>(input.stdinBytes) : std::span(fileBytes));
+    pictures = decodeImage(input.fromStdin ? std::span<const std::uint8_t>(input.stdinBytes) : fileBytes);
   } catch (const ImageError& e) {
     return {fileFailure(input, e.what())};
   } catch (const std::bad_alloc&) {
