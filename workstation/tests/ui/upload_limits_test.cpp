@@ -298,7 +298,9 @@ TEST(UploadLimits, AServerSilentAtQuitNeverHoldsTheWindow) {
   QElapsedTimer repeat;
   repeat.start();
   batch.ExpectARepeatDelivers(FtpServer::Mode::SilentQuit);
-  EXPECT_LT(repeat.elapsed(), 20000);
+  std::fprintf(stderr, "silent QUIT: a repeat delivered and closed the window in %lld ms\n",
+               static_cast<long long>(repeat.elapsed()));
+  EXPECT_LT(repeat.elapsed(), 20000) << "the end of the upload does not wait for the QUIT";
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 
