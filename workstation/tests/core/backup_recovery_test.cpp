@@ -8,6 +8,7 @@
 #include "core/ini_file.h"
 #include "core/secret_store.h"
 #include "support/page_fixtures.h"
+#include "support/synced_files.h"
 #include "support/test_workstation.h"
 
 namespace wexa {
@@ -76,6 +77,17 @@ TEST_F(BackupRecoveryTest, RestoresTheBatchForTheNextUpload) {
   EXPECT_EQ(Entries(shown + 3, calls.end()), (Entries{"PAUSE 1000", "STATUS Ready", "PDFV.ViewClear", "PROCESS"}));
   EXPECT_TRUE(t.ui.messages.empty());
   EXPECT_TRUE(std::filesystem::exists(Batch() / "BATCH7")) << "the backup stays as it was";
+}
+
+// The restored PDFs are on the disk under their passing names before they take their own.
+TEST_F(BackupRecoveryTest, RestoredPdfsAreOnTheDiskBeforeTheyTakeTheirNames) {
+  WriteBatch("plain-pass");
+  testing::SyncedFiles synced;
+  Choose(Batch(), "BATCH7");
+  ASSERT_EQ(t.ws.FBox.Count(), 2u);
+  for (const char* name : {"05 2231-07 123 1.pdf.restoring", "05 2231-07 123 2.pdf.restoring"})
+    EXPECT_TRUE(synced.Contains(t.folder.path() / "scan" / name)) << name;
+  EXPECT_TRUE(synced.Contains(t.folder.path() / "scan"));
 }
 
 TEST_F(BackupRecoveryTest, ReadsThePlainPasswordOfOlderBackups) {

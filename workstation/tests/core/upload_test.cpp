@@ -8,6 +8,7 @@
 #include "core/safe_name.h"
 #include "core/secret_store.h"
 #include "support/page_fixtures.h"
+#include "support/synced_files.h"
 #include "support/test_workstation.h"
 
 namespace wexa {
@@ -252,6 +253,18 @@ TEST_F(UploadTest, TheBackupIsAnExactSnapshotOfTheBatch) {
   EXPECT_EQ(t.ui.messages[2], "Connection Error");
   EXPECT_EQ(FileNamesIn(Backup()), (Entries{"05 2231-07 12 1.pdf", "05 2231-07 12 2.pdf", "BATCH7", "Wexa.ini"}));
   EXPECT_EQ(NamesIn(t.folder.path() / "Backup"), (Entries{"BATCH7"}));
+}
+
+// Every file of the backup is on the disk before the backup is put in place.
+TEST_F(UploadTest, TheBackupIsOnTheDiskBeforeItTakesItsPlace) {
+  testing::SyncedFiles synced;
+  Send();
+  const auto fresh = t.folder.path() / "Backup" / "BATCH7..new";
+  for (const auto& page : kPages) EXPECT_TRUE(synced.Contains(fresh / (page + ".pdf"))) << page;
+  EXPECT_TRUE(synced.Contains(fresh / "BATCH7"));
+  EXPECT_TRUE(synced.Contains(fresh / "Wexa.ini.tmp"));
+  EXPECT_TRUE(synced.Contains(fresh));
+  EXPECT_TRUE(synced.Contains(t.folder.path() / "Backup"));
 }
 
 TEST_F(UploadTest, BackupFolderThatCannotBeCreatedStopsTheUpload) {
