@@ -30,7 +30,8 @@ std::string CrLfLines(const Entries& lines, std::size_t count) {
 // Every name in a folder, folders included, sorted.
 Entries NamesIn(const std::filesystem::path& folder) {
   Entries names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

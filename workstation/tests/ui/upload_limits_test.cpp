@@ -242,8 +242,9 @@ TEST(UploadLimits, AServerHoldingAStepNeverHoldsTheWindowAndCancelReturnsAtOnce)
     const qint64 cancelTookMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     const qint64 longestGapMs = watch.longestGapMs();
     operatorHand.stop();
-    std::fprintf(stderr, "%s: execute answered in %lld ms, cancel returned in %lld ms, longest event-loop gap %lld ms\n",
-                 c.name, static_cast<long long>(probe.answeredMs()), static_cast<long long>(cancelTookMs),
+    std::fprintf(stderr,
+                 "%s: execute answered in %lld ms, cancel returned in %lld ms, longest event-loop gap %lld ms\n", c.name,
+                 static_cast<long long>(probe.answeredMs()), static_cast<long long>(cancelTookMs),
                  static_cast<long long>(longestGapMs));
 
     ASSERT_TRUE(cancelled);
@@ -252,7 +253,8 @@ TEST(UploadLimits, AServerHoldingAStepNeverHoldsTheWindowAndCancelReturnsAtOnce)
     EXPECT_LT(cancelTookMs, kWithinOneSecond);
     EXPECT_LT(longestGapMs, kWithinOneSecond) << "the window ran its messages while the server held the step";
     EXPECT_EQ(main.lblStat->text(), "Transfer Cancelled");
-    EXPECT_EQ(run.operatorScript.boxes(), QStringList{"Files found."}) << "neither the cancel nor the execute shows a box";
+    EXPECT_EQ(run.operatorScript.boxes(), QStringList{"Files found."})
+        << "neither the cancel nor the execute shows a box";
     batch.ExpectNothingRemoved();
     batch.ExpectARepeatDelivers();
     EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
