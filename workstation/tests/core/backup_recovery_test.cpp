@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/ini_file.h"
+#include "core/main_window_flow.h"
 #include "core/secret_store.h"
 #include "support/page_fixtures.h"
 #include "support/synced_files.h"
@@ -246,7 +247,7 @@ TEST_F(BackupRecoveryTest, EveryStateIsSetBeforeTheFirstPageIsShown) {
 TEST_F(BackupRecoveryTest, PassingCopiesLeftByACrashAreRemovedAtStart) {
   t.folder.Write("scan/05 2231-07 123 1.pdf.restoring", "%PDF- half");
   t.folder.Write("scan/05 2231-07 123 1.pdf", "%PDF- kept");
-  BackupRecovery::RemoveLeftoverCopies(t.ws);
+  MainWindowFlow(t.ws).FormCreate();
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf"}));
 }
 
