@@ -14,7 +14,8 @@ namespace wexa::testing {
 
 namespace {
 
-std::filesystem::path scriptPath() { return std::filesystem::path(__FILE__).parent_path() / "ftp_server.py"; }
+// The folder is given by the build, not taken from __FILE__, which a compiler cache may make relative.
+std::filesystem::path scriptPath() { return std::filesystem::path(WEXA_TEST_SUPPORT_DIR) / "ftp_server.py"; }
 
 // The system's interpreter, where Debian's pyftpdlib is installed; a python3 earlier on PATH
 // (a version manager's) would not find it.

@@ -1,6 +1,6 @@
 #include "core/durable_file.h"
 
-// The one platform call of the workflow: the standard library has no way to force a file to disk.
+// The standard library has no way to force a file to disk: POSIX fsync does it.
 #include <fcntl.h>
 #include <unistd.h>
 
