@@ -16,7 +16,8 @@
 // the kept part never to be tuned on. N pictures per set and part (default 30; "enlarged" has 3N,
 // "modules" at least 29 so that every module size appears). The pictures go into FOLDER (default
 // photo-set) as 8-bit grey PNGs with manifest.tsv (file, set, part, module pixels, original file or
-// "-", expected text or "-" for none), for peers to read the same pixels: see photo_peer.mjs.
+// "-", expected text or "-" for none), for peers to read the same pixels: photo_peer.mjs reads
+// them with zxing-cpp's WebAssembly build and prints the same tables.
 // Then every picture is scanned as an 8-bit DIB, and read counts and false reads are printed per
 // set and part. The cost table times 200- and 300-dpi A4 form pages (plain, tables, busy; 1-, 8-
 // and 24-bit) with and without a symbol, the median of R rounds (default 5) of the default passes
@@ -494,7 +495,7 @@ std::vector<Entry> MakeSets(int count) {
       entry.file = std::string(part) + "-" + set + "-" + std::to_string(index) + ".png";
       entry.set = set;
       entry.part = part;
-      entry.modulePixels = modulePixels;
+      entry.modulePixels = std::round(modulePixels * 10) / 10;  // as the manifest gives it
       entry.original = original;
       entry.text = text;
       entry.picture = std::move(picture);
