@@ -135,14 +135,16 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
       std::uint8_t* out = dark->data() + static_cast<std::size_t>(y) * w;
       for (std::uint32_t x = 0; x < w; ++x) {
         const std::int32_t level = row[x];
-        out[x] = (static_cast<float>(level) * scale[x] < limit[x]) | (level < middle[x]);
+        out[x] = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(level) * scale[x] < limit[x]) |
+                                           static_cast<int>(level < middle[x]));
       }
     }
     if (darkInverted) {
       std::uint8_t* out = darkInverted->data() + static_cast<std::size_t>(y) * w;
       for (std::uint32_t x = 0; x < w; ++x) {
         const std::int32_t level = 255 - row[x];
-        out[x] = (static_cast<float>(level) * scale[x] < limitInverted[x]) | (level < middleInverted[x]);
+        out[x] = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(level) * scale[x] < limitInverted[x]) |
+                                           static_cast<int>(level < middleInverted[x]));
       }
     }
   }
