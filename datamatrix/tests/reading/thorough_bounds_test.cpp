@@ -197,15 +197,15 @@ TEST(ThoroughBounds, DegenerateOutlinesGiveFinitePointsAndNoRead) {
   EXPECT_EQ(picture.Sample(kInf, -kInf), picture.At(63, 0));
 }
 
-// A band of squares repeated across a picture 400,000 pixels wide, past where the window's running
-// column sums leave 32 bits (about 337k pixels at 255 x 25 rows): far right, every pixel is called
-// as in a narrow picture of the same pattern.
+// Small squares on light paper repeated across a picture 600,000 pixels wide, past where the
+// window's running column sums leave 31 bits (about 337k pixels of 255 x 25 rows, here about 380k):
+// far right, every pixel is called as in a narrow picture of the same pattern.
 TEST(ThoroughBounds, WideWindowThresholdsLikeANarrowOne) {
   constexpr std::uint32_t kPeriod = 64;
-  constexpr std::uint32_t kHeight = 40;
+  constexpr std::uint32_t kHeight = 30;
   auto level = [](std::uint32_t x, std::uint32_t y) -> std::uint8_t {
     const std::uint32_t cx = x % kPeriod;
-    return (cx >= 16 && cx < 40 && y >= 8 && y < 32) ? 30 : (cx % 7 == 0 ? 200 : 250);
+    return (cx >= 16 && cx < 28 && y >= 9 && y < 21) ? 30 : (cx % 7 == 0 ? 200 : 250);
   };
   auto threshold = [&](std::uint32_t width, std::vector<std::uint8_t>& dark, std::vector<std::uint8_t>& inverted) {
     GreyPicture picture;
@@ -216,7 +216,7 @@ TEST(ThoroughBounds, WideWindowThresholdsLikeANarrowOne) {
     thorough::ThresholdLocally(picture, &dark, &inverted);
   };
   constexpr std::uint32_t kNarrow = 5 * kPeriod;
-  constexpr std::uint32_t kWide = 400000;  // a multiple of the period
+  constexpr std::uint32_t kWide = 600000;  // a multiple of the period
   std::vector<std::uint8_t> narrowDark, narrowInverted, wideDark, wideInverted;
   threshold(kNarrow, narrowDark, narrowInverted);
   threshold(kWide, wideDark, wideInverted);
@@ -233,7 +233,7 @@ TEST(ThoroughBounds, WideWindowThresholdsLikeANarrowOne) {
     }
   }
   // The squares are there to be found: the comparison is not of two empty pictures.
-  EXPECT_GT(darkCount, 2 * 24 * 20);
+  EXPECT_GT(darkCount, 2 * 12 * 10);
 }
 
 }  // namespace
