@@ -115,12 +115,14 @@ TEST(ThoroughBounds, HugePictureWithSmallSearchRectangle) {
   scanner->searchWidth = 64;
   scanner->searchHeight = 64;
   const auto status = LUMOBARDMREADER_ScanBar(scanner);
-  // Memory exhausted is the one acceptable failure (a 32-bit process may not hold the working
-  // copy the usual passes make); a crash or a wrapped size is not.
-  EXPECT_TRUE(status == 0 || status == 10) << status;
-  EXPECT_EQ(LUMOBARDMREADER_GetBarcodeCount(scanner), 0);
+  const int count = LUMOBARDMREADER_GetBarcodeCount(scanner);
   LUMOBARDMREADER_FreeBarScanner(scanner);
   std::free(dib);
+  // A 32-bit process that cannot hold the usual passes' 512 MB working copy stops before the
+  // thorough search (memory exhausted): the wrap itself is then covered by ArrayBytesNeverWrap.
+  if (status == 10) GTEST_SKIP() << "the usual passes' working copy does not fit this process";
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(count, 0);
 }
 
 // A symbol only the thorough search reads, in a larger picture, scanned whole and through a
