@@ -23,6 +23,8 @@ packages=(
   xvfb xauth
   # test peers and inspection tools
   python3 python3-pyftpdlib poppler-utils heaptrack
+  # GIF, WebP and other picture files written at test time for dmread (Python's imaging module)
+  python3-pil
   # forms drawn at test time in a real outline font (adapter tests, page benchmark)
   libfreetype-dev fonts-dejavu-core fonts-urw-base35
   # packages and their checks: Debian package tools, manual pages, the desktop entry

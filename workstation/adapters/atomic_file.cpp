@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/durable_file.h"
+
 namespace wexa::adapters {
 
 void writeFileAtomically(const std::filesystem::path& target,
@@ -11,7 +13,10 @@ void writeFileAtomically(const std::filesystem::path& target,
   temporary += ".part";
   try {
     write(temporary);
+    // On the disk before the rename makes it the page, and the rename itself after.
+    SyncFile(temporary);
     std::filesystem::rename(temporary, target);
+    SyncFolder(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -63,6 +66,24 @@ long wholeSeconds(std::chrono::steady_clock::duration waited) {
 
 }  // namespace
 
+// libcurl opens and closes the client's sockets through these, so that Abandon knows them.
+struct SocketHooks {
+  static curl_socket_t Open(void* client, curlsocktype, curl_sockaddr* address) {
+    auto* self = static_cast<CurlFtpClient*>(client);
+    std::lock_guard lock(self->socketsMutex_);
+    if (self->abandoned_) return CURL_SOCKET_BAD;
+    const curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+    if (socket != CURL_SOCKET_BAD) self->sockets_.insert(socket);
+    return socket;
+  }
+  static int Close(void* client, curl_socket_t socket) {
+    auto* self = static_cast<CurlFtpClient*>(client);
+    std::lock_guard lock(self->socketsMutex_);
+    self->sockets_.erase(socket);
+    return ::close(socket);
+  }
+};
+
 CurlFtpClient::CurlFtpClient(FtpClientSettings settings) : settings_(settings) { initCurlOnce(); }
 
 CurlFtpClient::~CurlFtpClient() {
@@ -96,6 +117,11 @@ int CurlFtpClient::runTransfer(std::uint64_t bytesTotal, bool& cancelled) {
   curl_multi_add_handle(multi_, curl_);
   CURLcode result = CURLE_OK;
   for (;;) {
+    if (abandoned_) {
+      cancelled = true;
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
     // Asked before the first look at the network as well, so a cancel given between steps stops
     // the next one however quickly it would end.
     if (waitHook_) {
@@ -155,6 +181,9 @@ void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) 
   const auto code = static_cast<CURLcode>(runTransfer(bytesTotal, cancelled));
   if (code == CURLE_OK) return;
   if (cancelled) {
+    // The sockets go first: libcurl's own QUIT at cleanup then fails at once instead of waiting
+    // on a server that may never answer it.
+    Abandon();
     loggedIn_ = false;
     Disconnect();
     throw FtpCancelled(where + " was cancelled; the connection was closed");
@@ -187,6 +216,7 @@ CURL* CurlFtpClient::requireConnection(const char* step) {
 
 void CurlFtpClient::Connect(const std::string& host, const std::string& user, const std::string& password) {
   Disconnect();
+  abandoned_ = false;
   if (host.empty() || host.find_first_of("/\r\n@") != std::string::npos)
     throw CurlFtpError("Invalid FTP server name: \"" + host + "\"", CURLE_URL_MALFORMAT, 0);
   multi_ = curl_multi_init();
@@ -203,6 +233,10 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
   CURL* c = curl_;
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &SocketHooks::Open);
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &SocketHooks::Close);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -298,8 +332,15 @@ std::uint64_t CurlFtpClient::Size(const std::string& remoteName) {
   return static_cast<std::uint64_t>(length);
 }
 
+void CurlFtpClient::Abandon() {
+  std::lock_guard lock(socketsMutex_);
+  abandoned_ = true;
+  // shutdown, not close: the numbers stay libcurl's until it closes them through SocketHooks.
+  for (const int socket : sockets_) ::shutdown(socket, SHUT_RDWR);
+}
+
 void CurlFtpClient::Disconnect() {
-  if (curl_ && loggedIn_) {
+  if (curl_ && loggedIn_ && !abandoned_) {
     loggedIn_ = false;
     // Said here, where the wait hook runs and the reply limit holds: libcurl's own QUIT at
     // cleanup would block the thread for as long as a silent server makes it wait.

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "core/ftp_client.h"
 
 typedef void CURL;
 typedef void CURLM;
+
 
 namespace wexa::adapters {
 
@@ -48,9 +52,10 @@ struct FtpProgress {
 // An FTP client over libcurl, which keeps one control connection from login to disconnect.
 // Transfers are binary (TYPE I); stores replace the remote file. Each step runs on the calling
 // thread and hands control to the wait hook every few tens of milliseconds while it waits on the
-// network, so that a window can repaint and offer a way to cancel. A step that times out, stalls,
-// loses the connection or is cancelled (FtpCancelled) closes the connection; later steps report
-// "not connected" until the next Connect.
+// network. Some of libcurl's waits (the reply to a finished store, QUIT) block without the hook;
+// Abandon, from any other thread, ends every wait at once. A step that times out, stalls, loses
+// the connection or is cancelled (FtpCancelled) closes the connection; later steps report "not
+// connected" until the next Connect.
 class CurlFtpClient : public FtpClient {
  public:
   // Returns true to cancel the step under way.
@@ -79,7 +84,13 @@ class CurlFtpClient : public FtpClient {
 
   const std::string& currentDirectory() const { return directory_; }
 
+  // Safe from any thread while a step runs on another: shuts the connection's sockets down, so
+  // that every wait of the step under way, blocking ones included, ends at once with
+  // FtpCancelled, and no QUIT is said. The client stays abandoned until the next Connect.
+  void Abandon();
+
  private:
+  friend struct SocketHooks;
   CURL* requireConnection(const char* step);
   std::string urlFor(const std::string& folder, const std::string& file) const;
   // Runs the prepared step; where names it for the operator ("Store x.pdf on host").
@@ -97,6 +108,11 @@ class CurlFtpClient : public FtpClient {
   std::string host_, user_, password_;
   std::string directory_;  // "" = the login folder; otherwise absolute "/a/b" or relative "a/b"
   char errorBuffer_[256] = {};
+  // The sockets libcurl has open for this client, so that Abandon can shut them down; guarded by
+  // socketsMutex_, which libcurl's close takes as well, so a number is never shut after its close.
+  std::mutex socketsMutex_;
+  std::set<int> sockets_;
+  std::atomic<bool> abandoned_{false};
 };
 
 }  // namespace wexa::adapters

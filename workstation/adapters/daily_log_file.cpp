@@ -1,8 +1,11 @@
 #include "daily_log_file.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
-#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -52,9 +55,25 @@ void AppendFlattened(std::string& out, std::string_view text) {
   }
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Appends text in one write, so that a line is in the file whole or not at all: a write cut short
+// (a full disk) is taken back, as the next line would otherwise be glued to its broken end.
+void AppendWhole(const std::filesystem::path& file, const std::string& text) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat before {};
+  if (::fstat(fd, &before) == 0) {
+    ssize_t written = -1;
+    do {
+      written = ::write(fd, text.data(), text.size());
+    } while (written < 0 && errno == EINTR);
+    if (written >= 0 && static_cast<std::size_t>(written) != text.size()) {
+      if (::ftruncate(fd, before.st_size) != 0) {
+        // Nothing more can be done on a disk that refuses even this.
+      }
+    }
+  }
+  ::close(fd);
+}
 
 }  // namespace
 
@@ -78,8 +97,7 @@ void DailyLogFile::Write(std::string_view area, std::string_view line) noexcept 
     text += "] ";
     AppendFlattened(text, line);
     text += "\r\n";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(FileFor(now).c_str(), "ab"));
-    if (file) std::fwrite(text.data(), 1, text.size(), file.get());
+    AppendWhole(FileFor(now), text);
   } catch (...) {
     // The log never stops the work.
   }

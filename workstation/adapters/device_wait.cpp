@@ -60,7 +60,6 @@ DeviceWaitOutcome WaitForDevice(std::function<void(DeviceProgress&)> work, const
       if (cancelled && now - cancelledAt >= limits.afterCancel) {
         lock.unlock();
         worker.detach();
-        if (waitingFailure) std::rethrow_exception(waitingFailure);
         return DeviceWaitOutcome::kHung;
       }
       if (!cancelled && now - shared->lastProgress >= limits.stall) {
@@ -82,6 +81,14 @@ DeviceWaitOutcome WaitForDevice(std::function<void(DeviceProgress&)> work, const
   if (cancelled) return DeviceWaitOutcome::kStalled;
   if (shared->failure) std::rethrow_exception(shared->failure);
   return DeviceWaitOutcome::kDone;
+}
+
+void ReadUntilEnded(const std::function<DeviceRead()>& read, DeviceProgress& progress) {
+  for (;;) {
+    const DeviceRead done = read();
+    if (done.ended) return;
+    if (done.bytes > 0) progress.Moved();
+  }
 }
 
 }  // namespace wexa::adapters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -33,8 +34,21 @@ enum class DeviceWaitOutcome {
 // then, as a driver's cancel is); the work is then awaited limits.afterCancel longer.
 //
 // On kHung the work goes on running after the call returns, so it must own whatever it touches
-// (capture by value or shared_ptr), and the device must not be used again.
+// (capture by value or shared_ptr), and the device must not be used again, not even closed. kHung
+// is returned even when `waiting` raised (after which the work is cancelled at once): a device
+// left running is what the caller must know about. Otherwise an exception of `waiting` is raised
+// again once the work has ended.
 DeviceWaitOutcome WaitForDevice(std::function<void(DeviceProgress&)> work, const std::function<void()>& cancel,
                                 const std::function<void()>& waiting, DeviceWaitLimits limits);
+
+// One read of a device that delivers a stream: how many bytes it brought, or that the stream ended.
+struct DeviceRead {
+  std::size_t bytes = 0;
+  bool ended = false;
+};
+
+// Calls read until it reports the end. Only a read that brings bytes counts as progress: a device
+// that keeps answering with nothing is stalled, as one that does not answer is.
+void ReadUntilEnded(const std::function<DeviceRead()>& read, DeviceProgress& progress);
 
 }  // namespace wexa::adapters

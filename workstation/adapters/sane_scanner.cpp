@@ -3,6 +3,7 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -200,18 +201,22 @@ int SaneScanner::AcquirePage(int) {
     const auto& expected = frame->parameters;
     frame->data.reserve(expected.lines > 0 ? static_cast<std::size_t>(expected.lines) * expected.bytes_per_line : 0);
     std::vector<SANE_Byte> buffer(64 * 1024);
-    for (;;) {
-      SANE_Int length = 0;
-      status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
-      if (status == SANE_STATUS_EOF) break;
-      if (status == SANE_STATUS_CANCELLED) {
-        frame->none = true;
-        return;
-      }
-      if (status != SANE_STATUS_GOOD) fail("Scanning", status);
-      frame->data.insert(frame->data.end(), buffer.begin(), buffer.begin() + length);
-      progress.Moved();
-    }
+    ReadUntilEnded(
+        [&]() -> DeviceRead {
+          SANE_Int length = 0;
+          const SANE_Status read = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+          if (read == SANE_STATUS_EOF) return {.ended = true};
+          if (read == SANE_STATUS_CANCELLED) {
+            frame->none = true;
+            return {.ended = true};
+          }
+          if (read != SANE_STATUS_GOOD) fail("Scanning", read);
+          const auto bytes = static_cast<std::size_t>(std::max<SANE_Int>(length, 0));
+          frame->data.insert(frame->data.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
+          return {.bytes = bytes};
+        },
+        progress);
+    if (frame->none) return;
     // Lines that fail to arrive give a shorter page; parameters read after the frame are final.
     sane_get_parameters(handle, &frame->parameters);
   };

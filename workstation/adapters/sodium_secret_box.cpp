@@ -90,6 +90,11 @@ std::optional<Key> loadKey(const std::filesystem::path& file) {
   return key;
 }
 
+// The errors link() gives where the file system has no hard links.
+bool HardLinksUnsupported(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+}
+
 Key createKey(const std::filesystem::path& file) {
   Key key;
   crypto_secretbox_keygen(key.bytes.data());
@@ -101,8 +106,21 @@ Key createKey(const std::filesystem::path& file) {
   ::close(fd);
   // link() puts the whole file in place only when there is none: when another program made its
   // key meanwhile, both use that one.
-  const bool linked = written && ::link(temporary.c_str(), file.c_str()) == 0;
-  const int linkError = errno;
+  bool linked = written && ::link(temporary.c_str(), file.c_str()) == 0;
+  int linkError = errno;
+  if (written && !linked && HardLinksUnsupported(linkError)) {
+    // A file system without hard links (vfat, exFAT, some network shares): the name is claimed by
+    // an exclusive create, which fails as link() does when a key is there, and the whole key then
+    // renamed over the empty claim.
+    const int claim = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    linkError = errno;
+    if (claim >= 0) {
+      ::close(claim);
+      linked = ::rename(temporary.c_str(), file.c_str()) == 0;
+      linkError = errno;
+      if (!linked) ::unlink(file.c_str());
+    }
+  }
   ::unlink(temporary.c_str());
   if (!written) throw notCreated(file, writeReason);
   if (!linked) {

@@ -11,7 +11,7 @@
 
 namespace wexa {
 
-// court, blank, pool, blank, a system number the number dialogs accept (1 to 5 digits, not 0),
+// court, blank, pool, blank, a system number the number dialogs accept (1 to 5 digits, not 0, no leading zero),
 // blank, one of pageCharacters. Court and pool must be the codes handed over, neither empty.
 bool IsCompleteIdentifier(std::string_view identifier, std::string_view court, std::string_view pool,
                           std::string_view pageCharacters = "12");

@@ -70,6 +70,8 @@ class Viewer {
 
   virtual void ViewClear() = 0;                   // drops the shown page and releases its file
   virtual void ViewFile(const std::filesystem::path& path, int mode) = 0;
+  // Opens the file as ViewFile does, without showing it: raises what ViewFile would raise.
+  virtual void CheckFile(const std::filesystem::path& path) = 0;
   virtual void ViewImage(int imageId) = 0;
   virtual void ViewClipboard() = 0;
   virtual void ViewRefresh() = 0;                 // follows each display operation

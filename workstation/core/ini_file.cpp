@@ -1,5 +1,7 @@
 #include "core/ini_file.h"
 
+#include "core/durable_file.h"
+
 // Plain 8-bit text as Windows' private-profile functions read it: no character conversion. Debian's
 // header compiles the implementation only on request; this is the one file that includes it.
 #define SI_NO_CONVERSION
@@ -158,11 +160,25 @@ void IniFile::UpdateFile() {
       throw IniFileError("Cannot write the settings file " + path_.string());
     }
   }
+  // On the disk before it replaces the old file, and the rename itself after: settings that were
+  // reported written survive a power cut.
+  try {
+    SyncFile(temporary);
+  } catch (const std::system_error& failure) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw IniFileError("Cannot write the settings file " + path_.string() + ": " + failure.what());
+  }
   std::error_code error;
   std::filesystem::rename(temporary, path_, error);
   if (error) {
     std::filesystem::remove(temporary, error);
     throw IniFileError("Cannot write the settings file " + path_.string());
+  }
+  try {
+    SyncFolder(path_.has_parent_path() ? path_.parent_path() : std::filesystem::path("."));
+  } catch (const std::system_error& failure) {
+    throw IniFileError("Cannot write the settings file " + path_.string() + ": " + failure.what());
   }
 }
 

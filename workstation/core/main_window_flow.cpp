@@ -1,5 +1,7 @@
 #include "core/main_window_flow.h"
 
+#include "core/backup_recovery.h"
+
 namespace wexa {
 
 void MainWindowFlow::FormCreate() {
@@ -8,6 +10,7 @@ void MainWindowFlow::FormCreate() {
   ws_.state.textFileLines.clear();
   ws_.state.errorCounter = 0;
   ws_.ui.SetStatusText("Waiting...");
+  BackupRecovery::RemoveLeftoverCopies(ws_);
 }
 
 void MainWindowFlow::AnnounceLeftoverFiles(bool filesFound) {

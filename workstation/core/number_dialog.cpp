@@ -11,8 +11,11 @@ bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.en
 }  // namespace
 
 std::optional<std::string> SystemNumberProblem(std::string_view edNum) {
-  if (edNum.empty() || edNum == "0") return "System number cannot be 0.";
+  if (edNum.empty() || (AllDigits(edNum) && edNum.find_first_not_of('0') == std::string_view::npos))
+    return "System number cannot be 0.";
   if (edNum.size() > 5 || !AllDigits(edNum)) return "System number must be a number of at most 5 digits.";
+  // "0123" and "123" would be two names for one form.
+  if (edNum.front() == '0') return "System number must not start with 0.";
   return std::nullopt;
 }
 

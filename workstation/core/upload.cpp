@@ -7,6 +7,7 @@
 
 #include "core/backup_settings.h"
 #include "core/complete_identifier.h"
+#include "core/durable_file.h"
 #include "core/forms_list.h"
 #include "core/safe_name.h"
 #include "core/secret_store.h"
@@ -22,6 +23,16 @@ void WriteLines(const std::filesystem::path& file, const std::vector<std::string
   for (const auto& line : lines) out << line << "\r\n";
   out.close();
   if (!out) throw std::runtime_error("Cannot write " + file.string());
+}
+
+// True when the file is on the disk.
+bool Synced(const std::filesystem::path& file) {
+  try {
+    SyncFile(file);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -62,14 +73,7 @@ void Upload::SbSendClick() {
 
   ws_.ui.SetStatusText("Creating Backup...");
   ws_.ui.ProcessMessages();
-  const auto backupFolder = BackupFolder(ws_.state) / ws_.state.textFileName;
-  std::error_code ignored;
-  std::filesystem::create_directories(backupFolder, ignored);
-  if (!std::filesystem::is_directory(backupFolder, ignored)) {
-    ws_.ui.ShowMessage("Could not create Backup folder: " + backupFolder.string());
-    return;
-  }
-  WriteBackup(backupFolder, storedPassword);
+  if (!WriteBackup(BackupFolder(ws_.state) / ws_.state.textFileName, storedPassword)) return;
 
   if (ws_.state.server.empty()) {
     ws_.ui.ShowMessage(ws_.state.server + " Invalid.");
@@ -124,36 +128,89 @@ bool Upload::CheckPages() {
   return true;
 }
 
-void Upload::WriteBackup(const std::filesystem::path& backupFolder, const std::string& storedPassword) {
+bool Upload::WriteBackup(const std::filesystem::path& backupFolder, const std::string& storedPassword) {
   const auto& state = ws_.state;
-  Makeini(ws_.ui, backupFolder,
+  // The new backup is written whole into a fresh folder beside the old one and takes its place
+  // only when complete, so that it holds exactly this batch: a form deleted since the last upload
+  // does not come back with it, and a failure leaves the last complete backup. ".." is in no batch
+  // name, so neither folder can be another batch's.
+  auto fresh = backupFolder;
+  fresh += "..new";
+  auto previous = backupFolder;
+  previous += "..old";
+  std::error_code error;
+  std::filesystem::remove_all(fresh, error);
+  std::filesystem::create_directories(fresh, error);
+  if (!std::filesystem::is_directory(fresh, error)) {
+    ws_.ui.ShowMessage("Could not create Backup folder: " + backupFolder.string());
+    return false;
+  }
+
+  Makeini(ws_.ui, fresh,
           BackupSettings{state.server, state.userName, storedPassword, state.ftpPath, DateTimeText(now_())});
+  bool complete = std::filesystem::is_regular_file(BackupSettingsPath(fresh), error);
 
   const auto scanPath = ScanFolder(state) / "";
   for (const auto& identifier : state.uploadList) {
     const auto fileName = identifier + ".pdf";
     ws_.ui.SetStatusText("Backing Up Files..." + fileName);
-    std::error_code error;
+    const auto copy = fresh / fileName;
+    bool copied = false;
     if (std::filesystem::exists(scanPath / fileName, error)) {
-      std::filesystem::copy_file(scanPath / fileName, backupFolder / fileName,
-                                 std::filesystem::copy_options::overwrite_existing, error);
+      copied = std::filesystem::copy_file(scanPath / fileName, copy, std::filesystem::copy_options::overwrite_existing,
+                                          error) &&
+               Synced(copy);
     } else {
       ws_.ui.ShowMessage(scanPath.string() + fileName + " Source File not Found.");
     }
-    if (!std::filesystem::exists(backupFolder / fileName, error)) {
-      ws_.ui.ShowMessage((backupFolder / fileName).string() + " Error Creating Backup File.");
+    if (!copied) {
+      // A copy that cannot be forced to the disk is not trusted to be there.
+      std::filesystem::remove(copy, error);
+      ws_.ui.ShowMessage(copy.string() + " Error Creating Backup File.");
+      complete = false;
     }
     ws_.ui.ProcessMessages();
   }
 
-  const auto listFile = backupFolder / state.textFileName;
+  const auto listFile = fresh / state.textFileName;
   try {
     WriteLines(listFile, state.uploadList);
-  } catch (const std::runtime_error&) {
+    SyncFile(listFile);
+  } catch (const std::exception&) {
     // Reported below, as every file the program writes is judged by its presence.
+    std::filesystem::remove(listFile, error);
   }
-  std::error_code error;
-  if (!std::filesystem::exists(listFile, error)) ws_.ui.ShowMessage(listFile.string() + " Error Creating text File.");
+  if (!std::filesystem::exists(listFile, error)) {
+    ws_.ui.ShowMessage(listFile.string() + " Error Creating text File.");
+    complete = false;
+  }
+
+  if (!complete) {
+    // The operator has been told what is missing; the last complete backup stays in place.
+    std::filesystem::remove_all(fresh, error);
+    ws_.Log().Write("upload", "Backup of batch " + state.textFileName + " incomplete; " + backupFolder.string() +
+                                  " left as it was");
+    return true;
+  }
+  try {
+    SyncFolder(fresh);
+    std::filesystem::remove_all(previous);
+    const bool replacing = std::filesystem::exists(backupFolder);
+    if (replacing) std::filesystem::rename(backupFolder, previous);
+    std::filesystem::rename(fresh, backupFolder);
+    SyncFolder(backupFolder.parent_path());
+    if (replacing) std::filesystem::remove_all(previous);
+  } catch (const std::filesystem::filesystem_error& failure) {
+    ws_.ui.ShowMessage("Could not create Backup folder: " + backupFolder.string() + " (" + failure.code().message() +
+                       ")");
+    return false;
+  } catch (const std::system_error& failure) {
+    ws_.ui.ShowMessage("Could not create Backup folder: " + backupFolder.string() + " (" + failure.what() + ")");
+    return false;
+  }
+  ws_.Log().Write("upload", "Backed up batch " + state.textFileName + " (" + std::to_string(state.uploadList.size()) +
+                                " pages) in " + backupFolder.string());
+  return true;
 }
 
 bool Upload::Transfer() {

@@ -28,7 +28,9 @@ class Upload {
  private:
   // Steps before the connection; false when the upload stops.
   bool CheckPages();
-  void WriteBackup(const std::filesystem::path& backupFolder, const std::string& storedPassword);
+  // Puts an exact copy of the batch (settings, every listed page's PDF, the list file) in place of
+  // backupFolder; false when the upload stops because no backup folder can be made.
+  bool WriteBackup(const std::filesystem::path& backupFolder, const std::string& storedPassword);
   void DisconnectAfterStop();
   // Steps on the connection; false when the upload stops.
   bool Transfer();

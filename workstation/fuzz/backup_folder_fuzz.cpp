@@ -1,5 +1,5 @@
 // A backup folder from outside: its settings file "Wexa.ini" of any bytes and one PDF whose name
-// comes from the input, brought back by the backup recovery. Court and pool come from the PDF
+// comes from the input, named by its list file, brought back by the backup recovery. Court and pool come from the PDF
 // names, which this file system took (a backslash or control character included), and must hold
 // no separator of it; nothing may crash whatever the settings file holds.
 //
@@ -31,7 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (pdfName.find('/') == std::string::npos && pdfName != "..pdf") {
     std::ofstream pdf(folder / pdfName, std::ios::binary);
-    pdf << "PDF";
+    pdf << "%PDF-";
+  }
+  {
+    // The list file names the page, so that the batch gets as far as court and pool.
+    std::ofstream list(folder / "BATCH7", std::ios::binary);
+    list << input.substr(0, end) << "\r\n";
   }
   t.ui.browsedFolders.push_back(wexa::BrowsedFolder{folder, "BATCH7"});
   try {

@@ -211,7 +211,8 @@ QWidget* TWIMain::buildStatusPanel() {
   btnCancelUpload->setObjectName(QStringLiteral("btnCancelUpload"));
   btnCancelUpload->hide();
   connect(btnCancelUpload, &QPushButton::clicked, this, [this] {
-    // Taken up by the FTP client at its next wait; the upload then stops with nothing removed.
+    // Taken up within a few tens of milliseconds, as the window waits for the FTP worker in short
+    // slices; the step is abandoned and the upload stops with nothing removed.
     uploadCancelled_ = true;
     btnCancelUpload->setEnabled(false);
     lblStat->setText(QStringLiteral("Cancelling..."));

@@ -41,9 +41,9 @@ class TWIMain : public QWidget {
   void RequestClose();
   // The upload stored its n-th file.
   void UploadStored(int stored);
-  // The FTP client waits on the server with bytesSent of bytesTotal of a store under way (0 of 0
+  // An FTP step runs on its worker with bytesSent of bytesTotal of a store under way (0 of 0
   // outside a store): the window handles its messages and the upload's progress moves. True when
-  // the operator has cancelled the upload.
+  // the operator has cancelled the upload; the step is then abandoned at once.
   bool FtpWaiting(std::uint64_t bytesSent, std::uint64_t bytesTotal);
 
   // The window's instance lock, taken when the window is first shown (null before).

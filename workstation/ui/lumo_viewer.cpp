@@ -42,6 +42,8 @@ void LumoViewer::ViewFile(const std::filesystem::path& path, int /*mode*/) {
   show(RenderFirstPdfPage(path), QString::fromStdString(path.string()));
 }
 
+void LumoViewer::CheckFile(const std::filesystem::path& path) { RenderFirstPdfPage(path); }
+
 void LumoViewer::ViewImage(int imageId) { show(imageById_(imageId), QStringLiteral("image %1").arg(imageId)); }
 
 void LumoViewer::ViewClipboard() { show(clipboardImage_(), QStringLiteral("clipboard")); }

@@ -24,6 +24,7 @@ class LumoViewer : public QWidget, public Viewer {
 
   void ViewClear() override;
   void ViewFile(const std::filesystem::path& path, int mode) override;
+  void CheckFile(const std::filesystem::path& path) override;
   void ViewImage(int imageId) override;
   void ViewClipboard() override;
   void ViewRefresh() override;

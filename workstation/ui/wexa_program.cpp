@@ -10,6 +10,7 @@
 #include "adapters/curl_ftp_client.h"
 #include "adapters/folder_feeder.h"
 #include "adapters/sane_scanner.h"
+#include "adapters/worker_ftp_client.h"
 #include "core/caller_handoff.h"
 #include "core/main_window_flow.h"
 #include "core/scan_flow.h"
@@ -70,18 +71,19 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
       operator_(options.timings.pauseScale) {
   const DeviceSettings devices = ReadDeviceSettingsOrDefaults(programFolder_, deviceProblem_);
   scanner_ = MakeScanner(devices, tray_, [this] { operator_.ProcessMessages(); });
-  auto curl = std::make_unique<adapters::CurlFtpClient>(adapters::FtpClientSettings{
-      .port = devices.ftpPort,
-      .activeMode = !devices.ftpPassive,
-      .connectTimeout = devices.ftpConnectTimeout,
-      .replyTimeout = devices.ftpReplyTimeout,
-      .stallTimeout = devices.ftpStallTimeout});
-  // While a step waits on the server the window goes on: it repaints, shows the progress and
-  // offers the upload's Cancel.
-  curl->setWaitHook([this](const adapters::FtpProgress& progress) {
-    return main_ && main_->FtpWaiting(progress.bytesSent, progress.bytesTotal);
-  });
-  ftp_ = std::make_unique<CountingFtpClient>(std::move(curl), [this](int stored) {
+  const adapters::FtpClientSettings ftpSettings{.port = devices.ftpPort,
+                                                .activeMode = !devices.ftpPassive,
+                                                .connectTimeout = devices.ftpConnectTimeout,
+                                                .replyTimeout = devices.ftpReplyTimeout,
+                                                .stallTimeout = devices.ftpStallTimeout};
+  // Every FTP step runs on a worker; while it runs the window goes on: it repaints, answers
+  // executes, shows the progress and takes the upload's Cancel.
+  auto worker = std::make_unique<adapters::WorkerFtpClient>(
+      [ftpSettings] { return std::make_unique<adapters::CurlFtpClient>(ftpSettings); },
+      [this](const adapters::FtpProgress& progress) {
+        return main_ && main_->FtpWaiting(progress.bytesSent, progress.bytesTotal);
+      });
+  ftp_ = std::make_unique<CountingFtpClient>(std::move(worker), [this](int stored) {
     if (main_) main_->UploadStored(stored);
   });
   log_ = std::make_unique<adapters::DailyLogFile>(programFolder_, devices.logDaysKept);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
 #include "temp_dir.h"
@@ -64,6 +67,33 @@ TEST(DailyLogFile, ALineThatCannotBeWrittenIsDroppedAndTheWorkGoesOn) {
   DailyLogFile blocked(folder.path(), 30);
   std::filesystem::create_directories(blocked.FileFor(std::chrono::system_clock::now()));
   EXPECT_NO_THROW(blocked.Write("upload", "Stored x.pdf"));
+}
+
+// A disk that fills up in the middle of a line: the cut line is taken back whole, so the next
+// line, written once there is room again, starts a line of its own. The file size limit of the
+// process stands in for the full disk: a write past it is cut short as on a full disk.
+TEST(DailyLogFile, ALineCutShortByAFullDiskIsTakenBackWhole) {
+  testing::TempDir folder;
+  const auto now = december(7);
+  DailyLogFile log(folder.path(), 3, [&] { return now; });
+  log.Write("scan", "Stored page 05 2231-07 1 1");
+  const auto file = log.FileFor(now);
+  const auto firstLine = fileText(file);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = saved;
+  full.rlim_cur = firstLine.size() + 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  log.Write("upload", "Stored 05 2231-07 1 1.pdf (54321 bytes sent, 54321 bytes on the server)");
+  const auto afterFull = fileText(file);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, savedSignal);
+
+  EXPECT_EQ(afterFull, firstLine) << "the cut line is gone";
+  log.Write("upload", "Transfer completed");
+  EXPECT_EQ(fileText(file), firstLine + "2026-12-07 12:00:00 [upload] Transfer completed\r\n");
 }
 
 }  // namespace

@@ -114,5 +114,61 @@ TEST(DeviceWait, FailuresOfTheWorkOrOfTheWindowReachTheCaller) {
   EXPECT_TRUE(ended);
 }
 
+// The window fails while a device ignores the cancel: the device is reported given up, not the
+// window's failure, so that its owner marks it hung and never closes it under the reading thread.
+TEST(DeviceWait, AWindowFailureWhileTheDeviceIgnoresTheCancelStillReportsItGivenUp) {
+  auto call = std::make_shared<BlockedCall>();
+  std::promise<void> finished;
+  auto workEnded = finished.get_future();
+  int cancels = 0;
+  DeviceWaitOutcome outcome = DeviceWaitOutcome::kDone;
+  EXPECT_NO_THROW(outcome = WaitForDevice(
+                      [call, done = std::make_shared<std::promise<void>>(std::move(finished))](DeviceProgress&) {
+                        call->Wait();
+                        done->set_value();
+                      },
+                      [&] { ++cancels; }, [] { throw std::logic_error("window gone"); },
+                      {.stall = 10s, .afterCancel = 100ms}));
+  EXPECT_EQ(outcome, DeviceWaitOutcome::kHung);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(workEnded.wait_for(0s), std::future_status::timeout) << "the work still runs";
+  call->Cancel();
+  EXPECT_EQ(workEnded.wait_for(10s), std::future_status::ready);
+}
+
+// A device that keeps answering each read with nothing is stalled like a silent one; reads that
+// bring bytes keep it going.
+TEST(DeviceWait, ReadsThatBringNothingDoNotCountAsProgress) {
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> emptyReads{0};
+  const auto outcome = WaitForDevice(
+      [&](DeviceProgress& progress) {
+        ReadUntilEnded(
+            [&]() -> DeviceRead {
+              if (cancelled) return {.ended = true};
+              ++emptyReads;
+              std::this_thread::sleep_for(1ms);
+              return {.bytes = 0};
+            },
+            progress);
+      },
+      [&] { cancelled = true; }, nullptr, {.stall = 200ms, .afterCancel = 5s});
+  EXPECT_EQ(outcome, DeviceWaitOutcome::kStalled);
+  EXPECT_GT(emptyReads.load(), 10);
+
+  int chunks = 0;
+  const auto steady = WaitForDevice(
+      [&](DeviceProgress& progress) {
+        ReadUntilEnded(
+            [&]() -> DeviceRead {
+              std::this_thread::sleep_for(20ms);
+              return ++chunks > 30 ? DeviceRead{.ended = true} : DeviceRead{.bytes = 100};
+            },
+            progress);
+      },
+      [] {}, nullptr, {.stall = 200ms, .afterCancel = 5s});
+  EXPECT_EQ(steady, DeviceWaitOutcome::kDone) << "600 ms of reads that bring bytes, each well within the limit";
+}
+
 }  // namespace
 }  // namespace wexa::adapters

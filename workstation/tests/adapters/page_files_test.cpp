@@ -7,6 +7,7 @@
 #include "adapters/pdf_page_writer.h"
 #include "adapters/tiff_page_writer.h"
 #include "form_page_drawing.h"
+#include "support/synced_files.h"
 #include "temp_dir.h"
 
 namespace wexa::adapters {
@@ -49,6 +50,19 @@ TEST(TiffPageWriter, EachSupportedCompressionRoundTrips) {
     EXPECT_EQ(readPageFile(dir / "small.tif"), page);
   }
   EXPECT_THROW(tiffCompressionFromCode(7), std::invalid_argument);
+}
+
+// A page is on the disk under its passing name before the rename makes it the page, and the
+// rename is synced with its folder, so a page reported stored survives a power cut.
+TEST(PageWriters, APageIsOnTheDiskBeforeItTakesItsName) {
+  TempDir dir;
+  const auto page = testing::drawFormPage("05 2231-07 12345 1");
+  testing::SyncedFiles synced;
+  writeTiffPage(page, dir / "page.tif");
+  writePdfPage(page, dir / "page.pdf", kInfo);
+  for (const char* name : {"page.tif.part", "page.pdf.part"})
+    EXPECT_TRUE(synced.Contains(dir / name)) << name;
+  EXPECT_TRUE(synced.Contains(dir.path()));
 }
 
 TEST(PageWriters, FailureLeavesTheEarlierFileAndNoLeftovers) {

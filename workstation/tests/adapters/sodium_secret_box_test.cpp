@@ -4,10 +4,30 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cerrno>
 #include <functional>
 
 #include "core/secret_store.h"
 #include "support/temp_program_folder.h"
+
+// The folder of a test may refuse hard links, as vfat, exFAT and some network shares do: link()
+// of this program then fails as it does there. Every other call goes to the C library's link().
+namespace {
+std::atomic<bool> noHardLinks{false};
+}  // namespace
+
+extern "C" int link(const char* from, const char* to) noexcept {
+  if (noHardLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  using Link = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "link"));
+  return real(from, to);
+}
 
 namespace wexa::adapters {
 namespace {
@@ -51,6 +71,25 @@ TEST(SodiumSecretBox, SealsWithAWholeKeyFileOnlyTheOwnerCanRead) {
   EXPECT_EQ(SecretStore(again).Open(sealed), "pass word&1") << "the key is kept";
   EXPECT_NE(store.Seal("pass word&1"), sealed) << "every seal has its own nonce";
   EXPECT_EQ(store.Open(store.Seal("")), "");
+}
+
+// Without hard links the key is claimed by an exclusive create and renamed into place: it is
+// made whole, kept, and a second box finds it rather than making its own.
+TEST(SodiumSecretBox, MakesItsKeyWhereTheFileSystemHasNoHardLinks) {
+  TempProgramFolder folder;
+  noHardLinks = true;
+  auto box = BoxIn(folder);
+  const SecretStore store(box);
+  const auto sealed = store.Seal("pass word&1");
+  auto other = BoxIn(folder);
+  const auto opened = SecretStore(other).Open(sealed);
+  noHardLinks = false;
+  EXPECT_EQ(opened, "pass word&1");
+  EXPECT_EQ(std::filesystem::file_size(store.KeyFile()), 32u);
+  EXPECT_EQ(Permissions(store.KeyFile()), 0600u);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"WexaImage.key"}) << "no temporary file is left behind";
 }
 
 TEST(SodiumSecretBox, OpensNothingDamagedOrForeign) {

@@ -6,8 +6,10 @@
 #include <tuple>
 
 #include "core/ini_file.h"
+#include "core/main_window_flow.h"
 #include "core/secret_store.h"
 #include "support/page_fixtures.h"
+#include "support/synced_files.h"
 #include "support/test_workstation.h"
 
 namespace wexa {
@@ -33,8 +35,8 @@ class BackupRecoveryTest : public ::testing::Test {
 
   std::filesystem::path Batch() const { return t.folder.path() / "Backup" / "BATCH7"; }
   void WriteBatch(const std::string& storedPassword) {
-    t.folder.Write("Backup/BATCH7/05 2231-07 123 1.pdf", "PDF one");
-    t.folder.Write("Backup/BATCH7/05 2231-07 123 2.pdf", "PDF two");
+    t.folder.Write("Backup/BATCH7/05 2231-07 123 1.pdf", "%PDF- one");
+    t.folder.Write("Backup/BATCH7/05 2231-07 123 2.pdf", "%PDF- two");
     t.folder.Write("Backup/BATCH7/BATCH7", "05 2231-07 123 1\r\n05 2231-07 123 2\r\n");
     IniFile settings(Batch() / "Wexa.ini");
     settings.WriteString("FTP", "SERVER", "ftp.court.example");
@@ -58,7 +60,7 @@ TEST_F(BackupRecoveryTest, RestoresTheBatchForTheNextUpload) {
   EXPECT_TRUE(t.log.Contains("BROWSE " + (t.folder.path() / "Backup").string()));
   EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf", "05 2231-07 123 2.pdf"}));
-  EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 2.pdf"), "PDF two");
+  EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 2.pdf"), "%PDF- two");
   const auto& state = t.ws.state;
   EXPECT_EQ(state.server, "ftp.court.example");
   EXPECT_EQ(state.userName, "scanner");
@@ -76,6 +78,17 @@ TEST_F(BackupRecoveryTest, RestoresTheBatchForTheNextUpload) {
   EXPECT_EQ(Entries(shown + 3, calls.end()), (Entries{"PAUSE 1000", "STATUS Ready", "PDFV.ViewClear", "PROCESS"}));
   EXPECT_TRUE(t.ui.messages.empty());
   EXPECT_TRUE(std::filesystem::exists(Batch() / "BATCH7")) << "the backup stays as it was";
+}
+
+// The restored PDFs are on the disk under their passing names before they take their own.
+TEST_F(BackupRecoveryTest, RestoredPdfsAreOnTheDiskBeforeTheyTakeTheirNames) {
+  WriteBatch("plain-pass");
+  testing::SyncedFiles synced;
+  Choose(Batch(), "BATCH7");
+  ASSERT_EQ(t.ws.FBox.Count(), 2u);
+  for (const char* name : {"05 2231-07 123 1.pdf.restoring", "05 2231-07 123 2.pdf.restoring"})
+    EXPECT_TRUE(synced.Contains(t.folder.path() / "scan" / name)) << name;
+  EXPECT_TRUE(synced.Contains(t.folder.path() / "scan"));
 }
 
 TEST_F(BackupRecoveryTest, ReadsThePlainPasswordOfOlderBackups) {
@@ -124,6 +137,32 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
          std::filesystem::create_directories(c.Batch() / "Wexa.ini");
        },
        "Backup/BATCH7/Wexa.ini"},
+      // The list file is the truth: a page it names must be there, readable, and an empty list is no batch.
+      {"missing listed PDF",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         c.t.folder.Write("Backup/BATCH7/BATCH7",
+                          "05 2231-07 123 1\r\n05 2231-07 123 2\r\n05 2231-07 124 1\r\n05 2231-07 124 2\r\n");
+       },
+       "05 2231-07 124 1.pdf, 05 2231-07 124 2.pdf"},
+      {"empty list",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         c.t.folder.Write("Backup/BATCH7/BATCH7", "");
+       },
+       "Backup/BATCH7/BATCH7"},
+      {"damaged PDF",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         c.t.folder.Write("Backup/BATCH7/05 2231-07 123 2.pdf", "cut short");
+       },
+       "05 2231-07 123 2.pdf ("},
+      {"page listed twice",
+       [](BackupRecoveryTest& c) {
+         c.WriteBatch("plain-pass");
+         c.t.folder.Write("Backup/BATCH7/BATCH7", "05 2231-07 123 1\r\n05 2231-07 123 2\r\n05 2231-07 123 1\r\n");
+       },
+       "listed twice: 05 2231-07 123 1"},
       {"scan folder unusable",
        [](BackupRecoveryTest& c) {
          c.WriteBatch("plain-pass");
@@ -142,7 +181,7 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
 
     ASSERT_EQ(fresh.t.ui.messages.size(), 1u) << c.name;
     const auto& message = fresh.t.ui.messages[0];
-    EXPECT_NE(message.find(c.named.starts_with("Backup") ? (fresh.t.folder.path() / c.named).string() : c.named),
+    EXPECT_NE(message.find(c.named.starts_with("Backup/") ? (fresh.t.folder.path() / c.named).string() : c.named),
               std::string::npos)
         << c.name << ": " << message;
     EXPECT_TRUE(message.ends_with("Nothing was restored.")) << c.name << ": " << message;
@@ -162,24 +201,54 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
 }
 
 TEST_F(BackupRecoveryTest, FolderWithoutSettingsKeepsTheFtpSettings) {
-  t.folder.Write("Backup/LOOSE/05 2231-07 9 1.PDF", "PDF");
+  t.folder.Write("Backup/LOOSE/05 2231-07 9 1.pdf", "%PDF-");
   t.folder.Write("Backup/LOOSE/05 2231-07 9 1.tif", "TIFF, not part of a backup");
   t.folder.Write("Backup/LOOSE/LOOSE", "05 2231-07 9 1\r\n");
   Choose(t.folder.path() / "Backup" / "LOOSE", "LOOSE");
   EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 9 1"}));
-  EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 9 1.PDF"}));
+  EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 9 1.pdf"}));
   EXPECT_EQ(t.ws.state.server, "old.server");
   EXPECT_EQ(t.ws.state.password, "old-pass");
   EXPECT_EQ(t.ws.state.textFileName, "LOOSE");
 }
 
-TEST_F(BackupRecoveryTest, FolderWithoutPdfsEmptiesCourtAndPool) {
-  t.folder.Write("Backup/EMPTY/EMPTY", "");
-  Choose(t.folder.path() / "Backup" / "EMPTY", "EMPTY");
-  EXPECT_TRUE(t.ws.FBox.Empty());
-  EXPECT_EQ(t.ws.state.lbCourt, "");
-  EXPECT_EQ(t.ws.state.lbPool, "");
+// A backup written before backups were exact still holds the PDFs of a form deleted before the
+// last upload: only what the list file names comes back, in its order.
+TEST_F(BackupRecoveryTest, APdfTheListDoesNotNameIsNotTaken) {
+  WriteBatch("plain-pass");
+  t.folder.Write("Backup/BATCH7/05 2231-07 99 1.pdf", "%PDF- deleted form");
+  t.folder.Write("Backup/BATCH7/05 2231-07 99 2.pdf", "%PDF- deleted form");
+  t.folder.Write("Backup/BATCH7/BATCH7", "05 2231-07 123 2\r\n05 2231-07 123 1\r\n");
+  Choose(Batch(), "BATCH7");
   EXPECT_TRUE(t.ui.messages.empty());
+  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 2", " 05 2231-07 123 1"}));
+  EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf", "05 2231-07 123 2.pdf"}));
+}
+
+// Court, pool and the settings describe the batch before the first page is shown: a page the
+// viewer then fails on is an error of that page, and the batch is restored whole.
+TEST_F(BackupRecoveryTest, EveryStateIsSetBeforeTheFirstPageIsShown) {
+  WriteBatch("plain-pass");
+  t.PDFV.onViewFile = [this](const std::filesystem::path&) {
+    const auto& state = t.ws.state;
+    EXPECT_EQ(std::tie(state.server, state.ftpPath, state.textFileName, state.lbCourt, state.lbPool),
+              std::make_tuple("ftp.court.example", "/05/2231-07", "BATCH7", "05", "2231-07"));
+    EXPECT_EQ(t.ws.FBox.Count(), 2u);
+    throw std::runtime_error("the viewer failed on this page");
+  };
+  Choose(Batch(), "BATCH7");
+  EXPECT_EQ(t.ui.messages, (Entries{"the viewer failed on this page"}));
+  EXPECT_EQ(t.ws.state.lbPool, "2231-07");
+  EXPECT_EQ(t.ui.statusText, "Ready");
+  EXPECT_TRUE(t.log.Contains("PDFV.ViewClear"));
+}
+
+// A recovery cut short by a crash leaves its passing copies; the next start removes them.
+TEST_F(BackupRecoveryTest, PassingCopiesLeftByACrashAreRemovedAtStart) {
+  t.folder.Write("scan/05 2231-07 123 1.pdf.restoring", "%PDF- half");
+  t.folder.Write("scan/05 2231-07 123 1.pdf", "%PDF- kept");
+  MainWindowFlow(t.ws).FormCreate();
+  EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf"}));
 }
 
 TEST_F(BackupRecoveryTest, DoesNothingWithPagesListedOrWhenTheBrowserIsCancelled) {

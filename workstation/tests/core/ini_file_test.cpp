@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/synced_files.h"
 #include "support/temp_program_folder.h"
 
 namespace wexa {
@@ -51,6 +52,17 @@ TEST_F(IniFileTest, WritesAtOnceAsWindowsIniWithCrLf) {
       EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at " << i;
     }
   }
+}
+
+// Settings reported written survive a power cut: the new file is on the disk before it replaces
+// the old one, and the replacement is synced with its folder.
+TEST_F(IniFileTest, EveryWriteIsOnTheDiskBeforeItReplacesTheFile) {
+  testing::SyncedFiles synced;
+  IniFile(path).WriteString("SCANDEF", "NAME", "TEST FORMS");
+  auto passing = path;
+  passing += ".tmp";
+  EXPECT_TRUE(synced.Contains(passing));
+  EXPECT_TRUE(synced.Contains(folder.path()));
 }
 
 TEST_F(IniFileTest, MatchesSectionsAndKeysRegardlessOfCase) {

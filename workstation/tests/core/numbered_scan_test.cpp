@@ -137,8 +137,11 @@ TEST(NumberDialog, SaveAndScanButtonsAcceptOnlyASystemNumber) {
     bool accepted;
     const char* message;
   } cases[] = {
-      {"123", true, nullptr},       {"00", true, nullptr},
+      {"123", true, nullptr},       {"10", true, nullptr},
       {"99999", true, nullptr},     {"0", false, "System number cannot be 0."},
+      {"00", false, "System number cannot be 0."},
+      {"000", false, "System number cannot be 0."},
+      {"0123", false, "System number must not start with 0."},
       {"", false, "System number cannot be 0."},
       {"123456", false, "System number must be a number of at most 5 digits."},
       {"12a", false, "System number must be a number of at most 5 digits."},

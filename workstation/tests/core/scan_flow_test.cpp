@@ -210,6 +210,8 @@ TEST_F(ScanFlowTest, IncompleteReadingsGiveErrorNames) {
       {"06 2231-07 12345 1", "05 2231-07 ERR0001 1"},       // court misread
       {"05 2231-07 12345 1 7", "05 2231-07 ERR0001 1"},     // something after the page
       {"05 2231B07 12345 1", "05 2231-07 ERR0001 1"},       // pool misread
+      {"05 2231-07 0123 1", "05 2231-07 ERR0001 1"},        // a leading zero: "123" would be the same form
+      {"05 2231-07 000 1", "05 2231-07 ERR0001 1"},         // number 0
   };
   for (const auto& c : cases) {
     TestWorkstation fresh;

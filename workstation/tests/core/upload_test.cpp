@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ini_file.h"
 #include "core/safe_name.h"
 #include "core/secret_store.h"
 #include "support/page_fixtures.h"
+#include "support/synced_files.h"
 #include "support/test_workstation.h"
 
 namespace wexa {
@@ -22,6 +25,15 @@ std::string CrLfLines(const Entries& lines, std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += lines[i] + "\r\n";
   return text;
+}
+
+// Every name in a folder, folders included, sorted.
+Entries NamesIn(const std::filesystem::path& folder) {
+  Entries names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::chrono::system_clock::time_point FixedTime() { return std::chrono::system_clock::from_time_t(1797163502); }
@@ -142,6 +154,10 @@ TEST_F(UploadTest, StopsBeforeWritingAnythingForTheseLists) {
        {"You need to fix errors first."}},
       {"no number", {"05 2231-07 11 1", "05 2231-07  1"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
       {"six digits", {"05 2231-07 123456 1"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"number 00", {"05 2231-07 00 1"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"number 000", {"05 2231-07 000 2"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
+      {"leading zero", {"05 2231-07 123 1", "05 2231-07 0123 2"}, "BATCH7", Answer::Yes,
+       {"You need to fix errors first."}},
       {"no page character", {"05 2231-07 11 "}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
       {"blank inside the number", {"05 2231-07 1 1 2"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
       {"letter in the number", {"05 2231-07 1A 2"}, "BATCH7", Answer::Yes, {"You need to fix errors first."}},
@@ -194,13 +210,62 @@ TEST_F(UploadTest, PageWithoutPdfIsListedButNotSent) {
   std::filesystem::remove(t.folder.path() / "scan" / "05 2231-07 11 2.pdf");
   Send();
   const auto scan = (t.folder.path() / "scan").string();
+  const auto fresh = t.folder.path() / "Backup" / "BATCH7..new";
   EXPECT_EQ(t.ui.messages, (Entries{scan + "/05 2231-07 11 2.pdf Source File not Found.",
-                                    (Backup() / "05 2231-07 11 2.pdf").string() + " Error Creating Backup File.",
+                                    (fresh / "05 2231-07 11 2.pdf").string() + " Error Creating Backup File.",
                                     "Transfer Completed"}));
   EXPECT_FALSE(t.log.Contains("STOR 05 2231-07 11 2.pdf"));
   EXPECT_FALSE(t.log.Contains("SIZE 05 2231-07 11 2.pdf"));
-  EXPECT_EQ(t.folder.Read("Backup/BATCH7/BATCH7"), CrLfLines(kPages, 4));
+  // A backup without a listed page's PDF is no backup of the batch: none is put in place.
+  EXPECT_FALSE(t.folder.Exists("Backup/BATCH7"));
+  EXPECT_FALSE(t.folder.Exists("Backup/BATCH7..new"));
   EXPECT_EQ(Remote("BATCH7.txt"), CrLfLines(kPages, 4));
+}
+
+// Each upload's backup holds exactly the batch as it is sent, whatever an earlier upload of the
+// same batch left; a backup that cannot be written whole leaves the last complete one.
+TEST_F(UploadTest, TheBackupIsAnExactSnapshotOfTheBatch) {
+  t.FTP.connectLeavesDisconnected = true;
+  Send();  // stops at the connection, after the backup of four pages
+  ASSERT_EQ(FileNamesIn(Backup()),
+            (Entries{"05 2231-07 11 1.pdf", "05 2231-07 11 2.pdf", "05 2231-07 12 1.pdf", "05 2231-07 12 2.pdf",
+                     "BATCH7", "Wexa.ini"}));
+
+  // The operator deletes the form 11 and sends again.
+  t.ws.FBox.Clear();
+  for (const auto* page : {"05 2231-07 11 1", "05 2231-07 11 2"})
+    std::filesystem::remove(t.folder.path() / "scan" / (std::string(page) + ".pdf"));
+  t.folder.Write("scan/05 2231-07 12 2.pdf", "PDF 12 2, scanned again");
+  for (const auto* page : {"05 2231-07 12 1", "05 2231-07 12 2"}) t.ws.FBox.Append(PageList::EntryFor(page));
+  t.ui.messages.clear();
+  Send();
+  EXPECT_EQ(FileNamesIn(Backup()), (Entries{"05 2231-07 12 1.pdf", "05 2231-07 12 2.pdf", "BATCH7", "Wexa.ini"}));
+  EXPECT_EQ(t.folder.Read("Backup/BATCH7/BATCH7"), "05 2231-07 12 1\r\n05 2231-07 12 2\r\n");
+  EXPECT_EQ(t.folder.Read("Backup/BATCH7/05 2231-07 12 2.pdf"), "PDF 12 2, scanned again");
+  EXPECT_EQ(NamesIn(t.folder.path() / "Backup"), (Entries{"BATCH7"})) << "no passing folder stays";
+
+  // A page whose PDF has gone cannot be backed up: the last complete backup stays as it was.
+  std::filesystem::remove(t.folder.path() / "scan" / "05 2231-07 12 1.pdf");
+  t.ui.messages.clear();
+  Send();
+  ASSERT_EQ(t.ui.messages.size(), 3u);
+  EXPECT_TRUE(t.ui.messages[0].ends_with(" Source File not Found.")) << t.ui.messages[0];
+  EXPECT_TRUE(t.ui.messages[1].ends_with(" Error Creating Backup File.")) << t.ui.messages[1];
+  EXPECT_EQ(t.ui.messages[2], "Connection Error");
+  EXPECT_EQ(FileNamesIn(Backup()), (Entries{"05 2231-07 12 1.pdf", "05 2231-07 12 2.pdf", "BATCH7", "Wexa.ini"}));
+  EXPECT_EQ(NamesIn(t.folder.path() / "Backup"), (Entries{"BATCH7"}));
+}
+
+// Every file of the backup is on the disk before the backup is put in place.
+TEST_F(UploadTest, TheBackupIsOnTheDiskBeforeItTakesItsPlace) {
+  testing::SyncedFiles synced;
+  Send();
+  const auto fresh = t.folder.path() / "Backup" / "BATCH7..new";
+  for (const auto& page : kPages) EXPECT_TRUE(synced.Contains(fresh / (page + ".pdf"))) << page;
+  EXPECT_TRUE(synced.Contains(fresh / "BATCH7"));
+  EXPECT_TRUE(synced.Contains(fresh / "Wexa.ini.tmp"));
+  EXPECT_TRUE(synced.Contains(fresh));
+  EXPECT_TRUE(synced.Contains(t.folder.path() / "Backup"));
 }
 
 TEST_F(UploadTest, BackupFolderThatCannotBeCreatedStopsTheUpload) {

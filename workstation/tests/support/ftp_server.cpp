@@ -29,6 +29,7 @@ const char* modeName(FtpServer::Mode mode) {
     case FtpServer::Mode::SilentCwd: return "silent-cwd";
     case FtpServer::Mode::NoGreeting: return "no-greeting";
     case FtpServer::Mode::SilentQuit: return "silent-quit";
+    case FtpServer::Mode::Withhold226: return "withhold-226";
   }
   return "normal";
 }

@@ -20,6 +20,7 @@ class FtpServer {
     SilentCwd,        // CWD is never answered
     NoGreeting,       // connections are accepted and never greeted
     SilentQuit,       // QUIT is never answered
+    Withhold226,      // a STOR's data is taken whole, its "226" reply never sent
   };
 
   static constexpr const char* kUser = "scanner";

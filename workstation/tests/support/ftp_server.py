@@ -12,6 +12,7 @@ Modes:
   silent-cwd         CWD is never answered
   no-greeting        connections are accepted but never greeted
   silent-quit        QUIT is never answered
+  withhold-226       a STOR's data is taken whole, but its "226" reply is never sent
 """
 import argparse
 import logging
@@ -32,7 +33,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--mode", default="normal",
                         choices=["normal", "stop-mid-transfer", "short-store", "stall-store",
-                                 "silent-cwd", "no-greeting", "silent-quit"])
+                                 "silent-cwd", "no-greeting", "silent-quit", "withhold-226"])
     parser.add_argument("--after", type=int, default=1000)
     args = parser.parse_args()
 
@@ -73,6 +74,11 @@ def main():
         def ftp_QUIT(self, line):
             if args.mode != "silent-quit":
                 return super().ftp_QUIT(line)
+
+        def respond(self, resp, *rest, **named):
+            if args.mode == "withhold-226" and resp.startswith("226 Transfer"):
+                return
+            return super().respond(resp, *rest, **named)
 
         def on_file_received(self, file):
             if args.mode == "short-store":

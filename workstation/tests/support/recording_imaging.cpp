@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace wexa::testing {
 
@@ -120,6 +122,13 @@ float RecordingPageImaging::RecognitionConfidence(int mode) {
 void RecordingViewer::ViewClear() { log_.Add(name_ + ".ViewClear"); }
 void RecordingViewer::ViewFile(const std::filesystem::path& path, int mode) {
   log_.Add(name_ + ".ViewFile " + path.string() + " " + std::to_string(mode));
+  if (onViewFile) onViewFile(path);
+}
+void RecordingViewer::CheckFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char start[5] = {};
+  if (!in.read(start, sizeof start) || std::string_view(start, sizeof start) != "%PDF-")
+    throw std::runtime_error(path.string() + " is not a readable PDF file.");
 }
 void RecordingViewer::ViewImage(int imageId) { log_.Add(name_ + ".ViewImage " + std::to_string(imageId)); }
 void RecordingViewer::ViewClipboard() { log_.Add(name_ + ".ViewClipboard"); }

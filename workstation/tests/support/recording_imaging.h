@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -81,9 +82,14 @@ class RecordingViewer : public Viewer {
 
   void ViewClear() override;
   void ViewFile(const std::filesystem::path& path, int mode) override;
+  // Reads a file as a PDF when it is there and starts as one ("%PDF-"); not recorded.
+  void CheckFile(const std::filesystem::path& path) override;
   void ViewImage(int imageId) override;
   void ViewClipboard() override;
   void ViewRefresh() override;
+
+  // Runs after a ViewFile is recorded; it may raise as the viewer does on a file it cannot show.
+  std::function<void(const std::filesystem::path&)> onViewFile;
 
  private:
   CallLog& log_;
