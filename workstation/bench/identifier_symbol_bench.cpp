@@ -24,6 +24,7 @@
 //   identifier_symbol_bench [forms per batch, default 240] [--list]
 
 #include <ZXing/ReadBarcode.h>
+#include <ZXing/TextUtfEncoding.h>
 
 #include <algorithm>
 #include <chrono>
@@ -318,25 +319,56 @@ class TimedImaging : public PageImaging {
 
 // The peer: zxing-cpp's DataMatrix reader on the same first page, as fed.
 struct PeerRead {
-  bool found = false;  // read the form's symbol text
-  double ms = 0;
+  bool found = false;        // read the form's symbol text on the whole page
+  bool foundInCorner = false;  // read it when given only the page's top-right corner around the symbol
+  double ms = 0;             // the whole page
 };
-PeerRead ReadWithPeer(const BilevelPage& page, const std::string& symbolText) {
+
+// DataMatrix only, on the bilevel page as it is (no threshold of its own), at full resolution: a
+// downscaled page loses symbols of 3 to 5 pixels a module.
+ZXing::DecodeHints PeerHints() {
+  return ZXing::DecodeHints()
+      .setFormats(ZXing::BarcodeFormat::DataMatrix)
+      .setTryDownscale(false)
+      .setBinarizer(ZXing::Binarizer::BoolCast);
+}
+
+bool PeerFinds(const std::vector<std::uint8_t>& luminance, int width, int height, const std::string& text) {
+  const auto results = ZXing::ReadBarcodes(ZXing::ImageView(luminance.data(), width, height, ZXing::ImageFormat::Lum), PeerHints());
+  for (const auto& result : results)
+    if (result.isValid() && ZXing::TextUtfEncoding::ToUtf8(result.text()) == text) return true;
+  return false;
+}
+
+std::vector<std::uint8_t> Luminance(const BilevelPage& page) {
   std::vector<std::uint8_t> luminance(static_cast<std::size_t>(page.width) * page.height);
   for (int y = 0; y < page.height; ++y)
     for (int x = 0; x < page.width; ++x) luminance[static_cast<std::size_t>(y) * page.width + x] = page.black(x, y) ? 0 : 255;
-  const auto start = std::chrono::steady_clock::now();
-  const ZXing::ImageView view(luminance.data(), page.width, page.height, ZXing::ImageFormat::Lum);
-  const auto results = ZXing::ReadBarcodes(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix));
+  return luminance;
+}
+
+PeerRead ReadWithPeer(const BilevelPage& asFed, const BilevelPage& page, const std::string& symbolText) {
   PeerRead read;
+  const auto fed = Luminance(asFed);
+  const auto start = std::chrono::steady_clock::now();
+  read.found = PeerFinds(fed, asFed.width, asFed.height, symbolText);
   read.ms = Milliseconds(std::chrono::steady_clock::now() - start);
-  for (const auto& result : results) read.found = read.found || result.text() == symbolText;
+  const auto luminance = Luminance(page);
+  // zxing-cpp's DataMatrix detector works outward from the picture's centre and rarely reaches a
+  // symbol in a corner of a form full of print; the corner alone shows whether it can read the
+  // symbol at all (upright pages only: the corner is where the symbol is printed).
+  const int cw = 800 * page.dpi / 300, ch = 600 * page.dpi / 300, cx = 1600 * page.dpi / 300, cy = 100 * page.dpi / 300;
+  std::vector<std::uint8_t> corner(static_cast<std::size_t>(cw) * ch);
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x)
+      corner[static_cast<std::size_t>(y) * cw + x] = luminance[static_cast<std::size_t>(y + cy) * page.width + x + cx];
+  read.foundInCorner = PeerFinds(corner, cw, ch, symbolText);
   return read;
 }
 
 struct Tally {
   int forms = 0, symbolReadable = 0, readableNamedRight = 0, namedRight = 0, errorNames = 0, misnamed = 0;
-  int upsideDown = 0, storedUpright = 0, peerFound = 0, ourFound = 0, symbolForms = 0;
+  int upsideDown = 0, storedUpright = 0, peerFound = 0, peerCornerFound = 0, ourFound = 0, symbolForms = 0;
 };
 
 struct Times {
@@ -375,7 +407,7 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
     fields.edHeight = std::to_string(static_cast<int>(zone.height * scale));
     fields.cbDPI = std::to_string(form.dpi);
 
-    const auto peer = form.symbolText.empty() ? PeerRead{} : ReadWithPeer(form.first, form.symbolText);
+    const auto peer = form.symbolText.empty() ? PeerRead{} : ReadWithPeer(form.first, form.uprightFirst, form.symbolText);
     feeder.pages = {form.first, form.back};
     const auto before = ws.FBox.Count();
     ScanFlow(ws).sbScanClick();
@@ -390,10 +422,11 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
       if (!form.symbolText.empty()) {
         ++tally->symbolForms;
         tally->peerFound += peer.found;
+        tally->peerCornerFound += peer.foundInCorner;
         tally->ourFound += ourFound;
       }
       const bool identifierSymbol = kind != kNone && kind != kOtherPool && kind != kDisagree;
-      const bool readable = identifierSymbol && (ourFound || peer.found);
+      const bool readable = identifierSymbol && (ourFound || peer.found || peer.foundInCorner);
       tally->symbolReadable += readable;
       const bool isError = name.find(" ERR") != std::string::npos;
       if (form.expected.empty() ? isError : name == form.expected) ++tally->namedRight;
@@ -423,12 +456,13 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
   }
 
   std::printf("\n%s batch (seeds from %u), %d forms\n", title, firstSeed, count);
-  std::printf("%-11s %6s %9s %12s %7s %7s %9s %11s %9s %9s\n", "case", "forms", "readable", "named right", "errors",
-              "misnamed", "upright", "ours found", "peer found", "with sym");
+  std::printf("%-11s %5s %8s %18s %7s %6s %8s %7s %7s %7s %7s %7s\n", "case", "forms", "sym read", "of them named right",
+              "right", "errors", "misnamed", "upright", "symbols", "ours", "peer", "corner");
   auto row = [](const char* name, const Tally& t) {
-    std::printf("%-11s %6d %9d %5d (%4.1f%%) %7d %8d %5d/%-3d %11d %10d %9d\n", name, t.forms, t.symbolReadable,
+    std::printf("%-11s %5d %8d %10d (%5.1f%%) %7d %6d %8d %4d/%-2d %7d %7d %7d %7d\n", name, t.forms, t.symbolReadable,
                 t.readableNamedRight, t.symbolReadable ? 100.0 * t.readableNamedRight / t.symbolReadable : 100.0,
-                t.errorNames, t.misnamed, t.storedUpright, t.upsideDown, t.ourFound, t.peerFound, t.symbolForms);
+                t.namedRight, t.errorNames, t.misnamed, t.storedUpright, t.upsideDown, t.symbolForms, t.ourFound,
+                t.peerFound, t.peerCornerFound);
   };
   for (const auto& [kind, tally] : tallies) row(kCaseNames[kind], tally);
   row("all", all);
@@ -445,7 +479,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--list") == 0)
       list = true;
     else
-      count = std::max(kCaseCount, std::atoi(argv[i]));
+      count = std::max(static_cast<int>(kCaseCount), std::atoi(argv[i]));
   }
   std::map<int, Times> times;
   int misnamed = RunBatch("tuning", 0, count, list, times);
