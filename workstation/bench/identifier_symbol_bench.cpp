@@ -11,7 +11,8 @@
 //   smudged    an ink blot over the zone's number, the symbol intact: named by the symbol
 //   damaged    a patch of the symbol destroyed, within what its error correction repairs
 //   none       no symbol: the zone alone names the page, as without symbols
-//   disagree   the symbol holds another number than the zone: an error name
+//   disagree   the symbol holds another number than the zone: an error name (where no reader, ours
+//              or the peer's, reads the symbol, the zone names the page as without symbols)
 //   otherpool  the symbol names another pool: ignored, the zone names the page
 //   upsidedown the sheet fed turned by 180 degrees: named, and both pages stored upright
 //
@@ -369,6 +370,7 @@ PeerRead ReadWithPeer(const BilevelPage& asFed, const BilevelPage& page, const s
 struct Tally {
   int forms = 0, symbolReadable = 0, readableNamedRight = 0, namedRight = 0, errorNames = 0, misnamed = 0;
   int upsideDown = 0, storedUpright = 0, peerFound = 0, peerCornerFound = 0, ourFound = 0, symbolForms = 0;
+  int disagreementsUnseen = 0;  // disagreeing forms whose symbol no reader read
 };
 
 struct Times {
@@ -416,6 +418,10 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
     // Whether our reader read the form's own symbol: the search's summary names it.
     const bool ourFound = !form.symbolText.empty() &&
                           (ws.state.lastSymbolSearch.find(form.symbolText) != std::string::npos);
+    // A disagreement exists only where the symbol can be read: a symbol no reader reads leaves the
+    // zone to name the page, as without symbols (counted apart below).
+    const bool symbolSeen = ourFound || peer.found || peer.foundInCorner;
+    if (kind == kDisagree && !symbolSeen) form.expected = form.zoneText;
     auto& t = tallies[kind];
     for (Tally* tally : {&t, &all}) {
       ++tally->forms;
@@ -426,7 +432,8 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
         tally->ourFound += ourFound;
       }
       const bool identifierSymbol = kind != kNone && kind != kOtherPool && kind != kDisagree;
-      const bool readable = identifierSymbol && (ourFound || peer.found || peer.foundInCorner);
+      const bool readable = identifierSymbol && symbolSeen;
+      if (kind == kDisagree && !symbolSeen) ++tally->disagreementsUnseen;
       tally->symbolReadable += readable;
       const bool isError = name.find(" ERR") != std::string::npos;
       if (form.expected.empty() ? isError : name == form.expected) ++tally->namedRight;
@@ -466,6 +473,8 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
   };
   for (const auto& [kind, tally] : tallies) row(kCaseNames[kind], tally);
   row("all", all);
+  std::printf("disagreeing forms whose symbol no reader read (named by the zone, as without symbols): %d\n",
+              all.disagreementsUnseen);
   return all.misnamed;
 }
 

@@ -66,13 +66,19 @@ const QIcon& SymbolMark() {
   return mark;
 }
 
+// Once any page carries the mark, the others get an empty one of the same size, so that the names
+// stay in line.
 void MarkPagesNamedBySymbol(QListWidget* list, const std::set<std::string>& namedBySymbol) {
+  static const QIcon blank = [] {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+  }();
   for (int i = 0; i < list->count(); ++i) {
     QListWidgetItem* item = list->item(i);
     const bool marked = namedBySymbol.count(item->text().mid(1).toStdString()) > 0;
-    if (item->data(Qt::UserRole).toBool() == marked) continue;
     item->setData(Qt::UserRole, marked);
-    item->setIcon(marked ? SymbolMark() : QIcon());
+    item->setIcon(marked ? SymbolMark() : namedBySymbol.empty() ? QIcon() : blank);
     item->setToolTip(marked ? QStringLiteral("Named by its identifier symbol") : QString());
   }
 }

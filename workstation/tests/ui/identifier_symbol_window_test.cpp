@@ -56,7 +56,10 @@ TEST(IdentifierSymbolWindows, SwitchedOnInTheZoneDialogNamesASmudgedFormByItsSym
   EXPECT_TRUE(main.FBox->item(0)->data(Qt::UserRole).toBool());
   EXPECT_FALSE(main.FBox->item(0)->icon().isNull());
   EXPECT_EQ(main.FBox->item(0)->toolTip(), "Named by its identifier symbol");
-  for (int i = 1; i < 4; ++i) EXPECT_TRUE(main.FBox->item(i)->icon().isNull()) << i;
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_FALSE(main.FBox->item(i)->data(Qt::UserRole).toBool()) << i;
+    EXPECT_TRUE(main.FBox->item(i)->toolTip().isEmpty()) << i;
+  }
   // The last first page had no symbol; the dialog says so.
   EXPECT_EQ(dialog.symbolSearchResult->text(), "Symbol: none found");
 }
