@@ -32,6 +32,7 @@ struct SymbolReaderLibrary::Exports {
   decltype(&LUMOBARDMREADER_ScanBar) scanBar = nullptr;
   decltype(&LUMOBARDMREADER_GetBarcodeCount) getBarcodeCount = nullptr;
   decltype(&LUMOBARDMREADER_GetBarcode) getBarcode = nullptr;
+  decltype(&LUMOBARDMREADER_SetSearchOptions) setSearchOptions = nullptr;  // optional
 
   ~Exports() {
     if (scanner) freeBarScanner(scanner);
@@ -76,6 +77,8 @@ bool SymbolReaderLibrary::Open() {
     resolve(exports->getBarcodeCount, "LUMOBARDMREADER_GetBarcodeCount");
     resolve(exports->getBarcode, "LUMOBARDMREADER_GetBarcode");
     if (!complete) continue;  // not the reader, or an older one: the next candidate may do
+    exports->setSearchOptions =
+        reinterpret_cast<decltype(exports->setSearchOptions)>(dlsym(handle, "LUMOBARDMREADER_SetSearchOptions"));
     exports->scanner = exports->newBarScanner();
     if (!exports->scanner) continue;
     exports_ = std::move(exports);
@@ -117,7 +120,15 @@ std::vector<FoundSymbol> SymbolReaderLibrary::Read(const BilevelPage& page) {
   dib_ = PackedDibOfPage(page);
   auto& e = *exports_;
   e.setDibSource(e.scanner, dib_.data());
-  const auto status = e.scanBar(e.scanner);
+  auto status = e.scanBar(e.scanner);
+  if (status == LUMOBARDMREADER_STATUS_OK && e.getBarcodeCount(e.scanner) == 0 && e.setSearchOptions) {
+    // Nothing found by the usual passes: a small, blurred or turned symbol may still be there, and
+    // a symbol missed is a disagreement with the zone nobody sees. Only pages without any symbol
+    // pay for the second, thorough search.
+    e.setSearchOptions(e.scanner, LUMOBARDMREADER_SEARCH_THOROUGH);
+    status = e.scanBar(e.scanner);
+    e.setSearchOptions(e.scanner, 0);
+  }
   e.setDibSource(e.scanner, nullptr);
   if (status != LUMOBARDMREADER_STATUS_OK)
     throw std::runtime_error("The DataMatrix reader failed with status " + std::to_string(status) + ".");

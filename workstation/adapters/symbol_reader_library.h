@@ -13,7 +13,7 @@ namespace wexa::adapters {
 // The DataMatrix reader lumobar.dmreader, opened at run time by its file name and never linked:
 // the workstation runs without it, reading identifiers by OCR alone. Pages reach it as packed
 // 1-bit DIBs (top-down, entry 0 white, entry 1 black), searched whole with the library's default
-// passes.
+// passes; a page on which they find nothing is searched once more with the thorough search.
 class SymbolReaderLibrary {
  public:
   static constexpr const char* kFileName = "lumobar.dmreader.so";

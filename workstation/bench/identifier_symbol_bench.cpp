@@ -19,8 +19,9 @@
 // Two batches: "tuning" (seeds from 0), looked at while building, and "held back" (seeds from
 // 1000000), never looked at before the final run. Prints per batch and case: forms, forms whose
 // symbol a reader can read, named right, error names, misnamed; upside-down forms stored upright;
-// and the median time per first page of the symbol search and of the zone's OCR, per resolution,
-// with the peer's search time and finds on the same pages.
+// and the median time per first page of the symbol search (all pages, and those without a symbol,
+// which the thorough search reads again) and of the zone's OCR, per resolution, with the peer's
+// search time and finds on the same pages.
 //
 //   identifier_symbol_bench [forms per batch, default 240] [--list]
 
@@ -375,6 +376,7 @@ struct Tally {
 
 struct Times {
   std::vector<double> symbolMs, ocrMs, peerMs;
+  std::vector<double> noSymbolMs;  // the search on pages without a symbol (usual and thorough passes)
 };
 
 int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, std::map<int, Times>& times) {
@@ -453,6 +455,7 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
     }
     auto& time = times[form.dpi];
     time.symbolMs.push_back(symbols.lastMs);
+    if (form.symbolText.empty()) time.noSymbolMs.push_back(symbols.lastMs);
     if (!form.symbolText.empty()) time.peerMs.push_back(peer.ms);
     if (list && (form.expected.empty() ? name.find(" ERR") == std::string::npos : name != form.expected))
       std::printf("  %s form %d (%s, %d dpi, %s, %.2f mm, %.1f deg%s): zone \"%s\" symbol \"%s\" -> %s [%s] [%s]\n", title,
@@ -493,9 +496,10 @@ int main(int argc, char** argv) {
   std::map<int, Times> times;
   int misnamed = RunBatch("tuning", 0, count, list, times);
   misnamed += RunBatch("held back", 1000000, count, list, times);
-  std::printf("\nMedian time per first page (ms), both batches:\n%5s %14s %10s %14s\n", "dpi", "symbol search",
-              "zone OCR", "peer search");
+  std::printf("\nMedian time per first page (ms), both batches:\n%5s %14s %22s %10s %14s\n", "dpi", "symbol search",
+              "of it pages w/o symbol", "zone OCR", "peer search");
   for (const auto& [dpi, t] : times)
-    std::printf("%5d %14.1f %10.1f %14.1f\n", dpi, Median(t.symbolMs), Median(t.ocrMs), Median(t.peerMs));
+    std::printf("%5d %14.1f %22.1f %10.1f %14.1f\n", dpi, Median(t.symbolMs), Median(t.noSymbolMs), Median(t.ocrMs),
+                Median(t.peerMs));
   return misnamed == 0 ? 0 : 1;
 }
