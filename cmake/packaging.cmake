@@ -86,13 +86,17 @@ set(CPACK_COMPONENT_DMREAD_DESCRIPTION "read DataMatrix symbols from image files
 
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_NAME wexaimage)
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_SECTION graphics)
-# Language data for the identifier's OCR, and the window system plugins Qt only recommends.
-set(CPACK_DEBIAN_WORKSTATION_PACKAGE_DEPENDS "tesseract-ocr-eng, qt6-qpa-plugins")
+# Language data for the identifier's OCR, the window system plugins Qt only recommends, and the
+# DataMatrix reader, which the program opens by name (no linker sees it) for zones that read
+# identifier symbols.
+set(CPACK_DEBIAN_WORKSTATION_PACKAGE_DEPENDS
+  "${wexa_reader_package} (= ${wexa_reader_version}), tesseract-ocr-eng, qt6-qpa-plugins")
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_RECOMMENDS "fonts-urw-base35")
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_SUGGESTS "sane-utils")
 set(CPACK_COMPONENT_WORKSTATION_DESCRIPTION "scanning workstation for court forms
  WexaImage scans two-page forms from a sheet-fed scanner (SANE) or a folder, reads each first
- page's identifier by OCR, saves the pages as TIFF and PDF files named by it and uploads them by
+ page's identifier by OCR (and, where switched on, from a DataMatrix symbol through
+ lumobar.dmreader), saves the pages as TIFF and PDF files named by it and uploads them by
  FTP with a local backup. wexa-execute starts a hand-off from a calling program.")
 
 include(CPack)

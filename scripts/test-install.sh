@@ -329,8 +329,9 @@ usr/share/man/man1/WexaImage.1.gz
 usr/share/man/man1/wexa-execute.1.gz
 usr/share/wexaimage/program-folder/WexaImage.Ini
 usr/share/wexaimage/program-folder/feeder/README.txt" &&
-    package_depends wexaimage tesseract-ocr-eng qt6-qpa-plugins libqt6widgets6 libqt6network6 \
+    package_depends wexaimage liblumobar-dmreader1 tesseract-ocr-eng qt6-qpa-plugins libqt6widgets6 libqt6network6 \
       libtesseract5 libsane1 libcurl4 libtiff6 libhpdf-2.3.0 libsodium23 libpoppler-qt6-3 &&
+    dpkg-deb -f "$(deb wexaimage)" Depends | grep -q "liblumobar-dmreader1 (= $version)" &&
     control_field wexaimage Recommends fonts-urw-base35
 }
 

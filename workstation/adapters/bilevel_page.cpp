@@ -78,4 +78,39 @@ BilevelPage crop(const BilevelPage& page, PixelRect rect) {
   return out;
 }
 
+namespace {
+
+// Each byte's bits in reverse order.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    int reversed = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (value & (1 << bit)) reversed |= 0x80 >> bit;
+    table[static_cast<std::size_t>(value)] = static_cast<std::uint8_t>(reversed);
+  }
+  return table;
+}();
+
+}  // namespace
+
+void TurnUpsideDown(BilevelPage& page) {
+  if (page.empty()) return;
+  const auto stride = static_cast<std::size_t>(page.stride());
+  const int padding = static_cast<int>(stride * 8) - page.width;  // unused bits at each row's end
+  std::vector<std::uint8_t> turned(page.bits.size(), 0);
+  for (int y = 0; y < page.height; ++y) {
+    const std::uint8_t* from = page.bits.data() + static_cast<std::size_t>(y) * stride;
+    std::uint8_t* to = turned.data() + static_cast<std::size_t>(page.height - 1 - y) * stride;
+    // Reversed byte by byte, the row ends with the padding in front: shift it out to the left.
+    for (std::size_t i = 0; i < stride; ++i) to[i] = kReversedBits[from[stride - 1 - i]];
+    if (padding == 0) continue;
+    for (std::size_t i = 0; i < stride; ++i) {
+      const unsigned next = i + 1 < stride ? to[i + 1] : 0u;
+      to[i] = static_cast<std::uint8_t>((to[i] << padding) | (next >> (8 - padding)));
+    }
+  }
+  page.bits = std::move(turned);
+}
+
 }  // namespace wexa::adapters

@@ -61,4 +61,7 @@ PixelRect clipToPage(const BilevelPage& page, PixelRect rect);
 
 BilevelPage crop(const BilevelPage& page, PixelRect rect);
 
+// Turns the page by 180 degrees in place (a sheet fed upside down becomes upright).
+void TurnUpsideDown(BilevelPage& page);
+
 }  // namespace wexa::adapters

@@ -1,6 +1,7 @@
 #include "page_imaging_control.h"
 
 #include <stdexcept>
+#include <utility>
 #include <string>
 
 #include "page_file_reader.h"
@@ -25,6 +26,10 @@ ZoneLayout layoutFromMode(int mode) {
 PageImagingControl::PageImagingControl(ScannedPageTray& tray, ImageClipboard& clipboard)
     : tray_(tray), clipboard_(clipboard) {}
 
+PageImagingControl::PageImagingControl(ScannedPageTray& tray, ImageClipboard& clipboard,
+                                       std::vector<std::string> readerFiles)
+    : tray_(tray), clipboard_(clipboard), symbolReader_(std::move(readerFiles)) {}
+
 int PageImagingControl::add(BilevelPage page) {
   images_.emplace(++lastId_, std::move(page));
   current_ = lastId_;
@@ -39,6 +44,12 @@ const BilevelPage* PageImagingControl::image(int imageId) const {
 const BilevelPage& PageImagingControl::require(int imageId) const {
   if (const auto* page = image(imageId)) return *page;
   throw std::invalid_argument("No image " + std::to_string(imageId));
+}
+
+BilevelPage& PageImagingControl::require(int imageId) {
+  const auto found = images_.find(imageId);
+  if (found == images_.end()) throw std::invalid_argument("No image " + std::to_string(imageId));
+  return found->second;
 }
 
 const BilevelPage& PageImagingControl::requireCurrent(const char* operation) const {
@@ -99,5 +110,13 @@ RecognitionRecord PageImagingControl::LastRecognition() const {
   for (const auto& text : lastReading_->rawTexts) raw += (raw.empty() ? "" : " | ") + text;
   return {raw, lastReading_->text, lastReading_->confidence, lastReading_->doubt};
 }
+
+SymbolSearchResult PageImagingControl::FindSymbols(int imageId) {
+  const auto& page = std::as_const(*this).require(imageId);
+  if (!symbolReader_.Open()) return {false, symbolReader_.Problem(), {}};
+  return {true, {}, symbolReader_.Read(page)};
+}
+
+void PageImagingControl::TurnUpsideDown(int imageId) { adapters::TurnUpsideDown(require(imageId)); }
 
 }  // namespace wexa::adapters

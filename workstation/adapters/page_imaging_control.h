@@ -7,6 +7,7 @@
 #include "core/imaging.h"
 #include "image_clipboard.h"
 #include "scanned_page_tray.h"
+#include "symbol_reader_library.h"
 #include "tesseract_zone_reader.h"
 
 namespace wexa::adapters {
@@ -21,9 +22,14 @@ namespace wexa::adapters {
 // - RecognitionConfidence's mode 5: the mean word confidence of the last recognition, 0-100;
 // - SaveImageAsPdf's two numbers are reserved and must be 0; its texts become the document's
 //   Title (and Creator) and Author.
-class PageImagingControl : public PageImaging {
+//
+// It is also the workflow's symbol search: the DataMatrix reader is opened by name on the first
+// search (never while no zone reads symbols), and a missing library is reported, not raised.
+class PageImagingControl : public PageImaging, public SymbolSearch {
  public:
   PageImagingControl(ScannedPageTray& tray, ImageClipboard& clipboard);
+  // The reader library's files to try, in place of SymbolReaderLibrary::DefaultCandidates().
+  PageImagingControl(ScannedPageTray& tray, ImageClipboard& clipboard, std::vector<std::string> readerFiles);
 
   int ImportScannedPage(int acquiredPage) override;
   int LoadImageFile(const std::filesystem::path& path) override;
@@ -38,6 +44,9 @@ class PageImagingControl : public PageImaging {
   float RecognitionConfidence(int mode) override;
   RecognitionRecord LastRecognition() const override;
 
+  SymbolSearchResult FindSymbols(int imageId) override;
+  void TurnUpsideDown(int imageId) override;
+
   // For the viewers: the image under an id, or nullptr.
   const BilevelPage* image(int imageId) const;
   std::optional<int> currentImage() const { return current_; }
@@ -46,6 +55,7 @@ class PageImagingControl : public PageImaging {
  private:
   int add(BilevelPage page);
   const BilevelPage& require(int imageId) const;
+  BilevelPage& require(int imageId);
   const BilevelPage& requireCurrent(const char* operation) const;
 
   ScannedPageTray& tray_;
@@ -56,6 +66,7 @@ class PageImagingControl : public PageImaging {
   std::optional<int> current_;
   PixelRect zone_;
   std::optional<ZoneReading> lastReading_;
+  SymbolReaderLibrary symbolReader_;
 };
 
 }  // namespace wexa::adapters

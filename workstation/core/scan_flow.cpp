@@ -1,9 +1,11 @@
 #include "core/scan_flow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "core/complete_identifier.h"
+#include "core/identifier_symbol.h"
 #include "core/page_files.h"
 #include "core/scan_run.h"
 
@@ -88,15 +90,84 @@ void ScanFlow::StoreSecondPage(int imageId, bool firstPageStored) {
     return;
   }
   const auto identifier = ws_.state.pageBase + "2";
+  if (ws_.state.turnSecondPage) {
+    // The sheet went through the feeder turned, and so did its back.
+    ws_.Symbols().TurnUpsideDown(imageId);
+    ws_.state.turnSecondPage = false;
+    ws_.Log().Write("scan", "Second page of an upside-down form turned upright: " + identifier);
+  }
   ws_.FBox.AddIdentifier(identifier);
   SavePageFiles(ws_, imageId, identifier);
   ws_.Imaging1.DiscardImage(imageId);
+}
+
+std::optional<std::vector<std::string>> ScanFlow::ReadIdentifierSymbols(int imageId) {
+  auto& state = ws_.state;
+  const auto search = ws_.Symbols().FindSymbols(imageId);
+  if (!search.available) {
+    state.lastSymbolSearch = "Symbol reader missing: identifiers read by OCR alone";
+    if (!state.symbolReaderMissingReported) {
+      state.symbolReaderMissingReported = true;
+      ws_.Log().Write("scan", "Identifier symbols not read: " + search.problem);
+      ws_.ui.ShowMessage(search.problem + " Identifiers are read by OCR alone.");
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> identifiers;
+  std::vector<const FoundSymbol*> identifierSymbols;
+  std::string others;
+  for (const auto& symbol : search.symbols) {
+    if (auto identifier = SymbolIdentifier(symbol, state.lbCourt, state.lbPool)) {
+      identifiers.push_back(std::move(*identifier));
+      identifierSymbols.push_back(&symbol);
+    } else {
+      ws_.Log().Write("scan", "Symbol ignored, not an identifier of this batch: \"" +
+                                  PrintableSymbolText(symbol.text) + "\"");
+      others += (others.empty() ? "\"" : ", \"") + PrintableSymbolText(symbol.text) + "\"";
+    }
+  }
+
+  // The identifier symbols tell the page's orientation; without one, any symbol on the page does.
+  std::vector<const FoundSymbol*> guides = identifierSymbols;
+  if (guides.empty())
+    for (const auto& symbol : search.symbols) guides.push_back(&symbol);
+  const bool upsideDown = !guides.empty() && std::all_of(guides.begin(), guides.end(), [](const FoundSymbol* symbol) {
+    return SymbolUpsideDown(*symbol);
+  });
+  if (upsideDown) {
+    ws_.Symbols().TurnUpsideDown(imageId);
+    state.turnSecondPage = true;
+    ws_.PDFV.ViewImage(imageId);
+    ws_.PDFV.ViewRefresh();
+    ws_.Log().Write("scan", "First page fed upside down (its symbol stands turned): turned upright with its second page");
+  }
+
+  std::string found;
+  for (const auto& identifier : identifiers) found += (found.empty() ? "" : ", ") + identifier;
+  if (search.symbols.empty()) {
+    state.lastSymbolSearch = "Symbol: none found";
+  } else {
+    state.lastSymbolSearch = identifiers.empty() ? "Symbol: none of this batch" : "Symbol: " + found;
+    if (!others.empty()) state.lastSymbolSearch += " (ignored " + others + ")";
+    if (upsideDown) state.lastSymbolSearch += "; page turned upright";
+  }
+  ws_.Log().Write("scan", state.lastSymbolSearch);
+  return identifiers;
 }
 
 bool ScanFlow::OCR() {
   const ZoneRect zone = CurrentZone(ws_.frmOCRTest.fields);
   ws_.ui.SetStatusText("Reading OCR...");
   ws_.ui.ProcessMessages();
+
+  // Before the zone is cut: a page fed upside down is turned upright first. The test scan of the
+  // zone dialog ("Don't OCR") shows what the search found.
+  ws_.state.turnSecondPage = false;
+  std::optional<std::vector<std::string>> symbolIdentifiers;
+  if (ws_.frmOCRTest.fields.readIdentifierSymbol)
+    symbolIdentifiers = ReadIdentifierSymbols(ws_.state.currentImageId);
+  const bool symbolNames = symbolIdentifiers && !symbolIdentifiers->empty();
 
   ws_.Imaging1.SetRecognitionZone(zone.left, zone.top, zone.width, zone.height);
   ws_.Imaging1.CopyZoneToClipboard(zone.left, zone.top, zone.width, zone.height);
@@ -114,20 +185,34 @@ bool ScanFlow::OCR() {
     recognized = ws_.Imaging1.RecognizeZone(2, OcrDataFolder(ws_.state), std::string(kRecognitionCharacters));
   } catch (const std::exception& error) {
     ws_.Log().Write("scan", std::string("Recognition failed: ") + error.what());
-    ws_.ui.ShowMessage("OCR Failed, image skew");
-    ws_.state.recognitionFailed = true;
-    return false;
+    // A symbol identifier names the page without its zone.
+    if (!symbolNames) {
+      ws_.ui.ShowMessage("OCR Failed, image skew");
+      ws_.state.recognitionFailed = true;
+      return false;
+    }
+    recognized.clear();
   }
 
   auto& reading = ws_.state.lastFirstPage;
   reading = {ws_.Imaging1.LastRecognition(), recognized, {}, "read"};
   auto read = ReadCompleteIdentifier(recognized, ws_.state.lbCourt, ws_.state.lbPool,
                                      [this] { return ws_.Imaging1.RecognitionConfidence(5); });
+  if (symbolIdentifiers) {
+    const auto zoneRead = read;
+    auto naming = DecideFirstPageName(*symbolIdentifiers, read);
+    read = naming.name;
+    reading.verdict = naming.verdict;
+    reading.bySymbol = naming.bySymbol;
+    if (!read && zoneRead && !symbolIdentifiers->empty())
+      ws_.Log().Write("scan", "Symbol and zone read differently (" + naming.verdict + "): the operator decides");
+  }
   if (!read) {
-    reading.verdict = "no complete identifier";
+    if (!symbolIdentifiers) reading.verdict = "no complete identifier";
   } else if (const auto taken = TakenPageOfForm(*read)) {
     // Two forms read as one number: the second gets an error name so that neither replaces the other.
     reading.verdict = "already scanned: " + *taken;
+    reading.bySymbol = false;
     read.reset();
   }
   const std::string identifier = read ? *read : NextErrorIdentifier();
@@ -135,7 +220,13 @@ bool ScanFlow::OCR() {
   ws_.Log().Write("scan", "Recognised \"" + recognized + "\", confidence " +
                               std::to_string(static_cast<int>(reading.recognition.confidence)) + ", engine read \"" +
                               reading.recognition.rawText + "\"" +
-                              (read ? ", read as " : " (" + reading.verdict + "), unread, named ") + identifier);
+                              (read ? ", read as " : " (" + reading.verdict + "), unread, named ") + identifier +
+                              (read && symbolIdentifiers ? " (" + reading.verdict + ")" : ""));
+
+  if (reading.bySymbol)
+    ws_.state.pagesNamedBySymbol.insert(identifier);
+  else
+    ws_.state.pagesNamedBySymbol.erase(identifier);
 
   ws_.state.pageBase = identifier.substr(0, identifier.size() - 1);
   ws_.state.pageChar = identifier.substr(identifier.size() - 1);

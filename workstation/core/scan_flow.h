@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/workstation.h"
 
@@ -42,6 +43,10 @@ class ScanFlow {
   std::optional<std::string> TakenPageOfForm(const std::string& firstPage) const;
   // The next error name whose form has no page listed or stored yet.
   std::string NextErrorIdentifier();
+  // With "Read identifier symbol": searches the current image for symbols, turns it upright when
+  // its symbols stand upside down, and answers the symbol identifiers of this batch. Nothing when
+  // the reader is missing (the operator is told once a program run; OCR goes on alone).
+  std::optional<std::vector<std::string>> ReadIdentifierSymbols(int imageId);
 
   Workstation& ws_;
 };

@@ -4,6 +4,7 @@
 // numbers at 0. The windows display these values; the flows change them.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct FirstPageReading {
   std::string recognized;         // the zone text the reading started from
   std::string name;               // the identifier the page was stored under
   std::string verdict;            // "read", or why the page got an error name
+  bool bySymbol = false;          // named (or confirmed) by its identifier symbol
 };
 
 struct WorkingState {
@@ -42,6 +44,15 @@ struct WorkingState {
   int errorCounter = 0;       // numbering of unread first pages
   bool recognitionFailed = false;
   FirstPageReading lastFirstPage;
+
+  // Identifier symbols (zones with "Read identifier symbol"): what the last search on a first page
+  // found, for the zone dialog; the first pages named by their symbol, for the forms list's mark;
+  // whether the form whose first page was turned upright needs its second page turned too; and
+  // whether the operator has been told that the reader library is missing (once a program run).
+  std::string lastSymbolSearch;
+  std::set<std::string> pagesNamedBySymbol;
+  bool turnSecondPage = false;
+  bool symbolReaderMissingReported = false;
 
   std::vector<std::string> callLines;      // the call file, as last read
   std::vector<std::string> uploadList;     // identifiers of the upload in progress

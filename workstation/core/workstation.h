@@ -29,6 +29,7 @@
 #include "core/operator_ui.h"
 #include "core/page_list.h"
 #include "core/secret_box.h"
+#include "core/symbol_search.h"
 #include "core/working_state.h"
 #include "core/zone_dialog.h"
 #include "core/zone_list.h"
@@ -75,12 +76,18 @@ struct Workstation {
   // program attaches one.
   SecretBox& Secrets() const { return *secrets_; }
   void AttachSecrets(SecretBox& secrets) { secrets_ = &secrets; }
+  // The DataMatrix search on page images, used only for zones that read an identifier symbol;
+  // reports the reader as unavailable until the program attaches one.
+  SymbolSearch& Symbols() const { return *symbols_; }
+  void AttachSymbols(SymbolSearch& symbols) { symbols_ = &symbols; }
 
  private:
   inline static NoActivityLog noLog_;
   inline static NoSecretBox noSecrets_;
+  inline static NoSymbolSearch noSymbols_;
   ActivityLog* log_ = &noLog_;
   SecretBox* secrets_ = &noSecrets_;
+  SymbolSearch* symbols_ = &noSymbols_;
 };
 
 }  // namespace wexa

@@ -23,6 +23,7 @@ struct ZoneDialogFields {
   std::string edPool;           // pool code for the test scan, upper case
   bool cbNoOCR = false;         // "Don't OCR"
   bool CheckBox1 = false;       // "Show UI"
+  bool readIdentifierSymbol = false;  // "Read identifier symbol": key "DATAMATRIX" = "1"
 };
 
 // A field that does not hold an integer where one is needed; names the field.

@@ -44,6 +44,11 @@ const std::array<IntegerField, 5> kIntegerFields = {{
     {"cbDPI", "DPI", &ZoneDialogFields::cbDPI},
 }};
 
+// "1" reads the first pages' identifier symbols for this zone; anything else, or no key, does not.
+// The key is written only for zones that have used it, so that a table that never did stays as it
+// was, byte for byte.
+constexpr const char* kSymbolKey = "DATAMATRIX";
+
 }  // namespace
 
 void ZoneSetup::FormCreate() {
@@ -86,6 +91,7 @@ void ZoneSetup::clbSetListClick() {
   for (const auto& zoneKey : kZoneKeys) {
     dialog.fields.*zoneKey.field = dialog.settings->ReadString(section, zoneKey.key, zoneKey.fallback);
   }
+  dialog.fields.readIdentifierSymbol = dialog.settings->ReadString(section, kSymbolKey, "") == "1";
   ws_.cb1.Select(ws_.cb1.IndexOf(dialog.fields.edSName));
   ws_.cb1.text = dialog.fields.edSName;
 }
@@ -132,6 +138,8 @@ void ZoneSetup::LMDButton1Click() {
   for (const auto& zoneKey : kZoneKeys) {
     dialog.settings->WriteString(ZoneSection(index), zoneKey.key, fields.*zoneKey.field);
   }
+  if (fields.readIdentifierSymbol || dialog.settings->ValueExists(ZoneSection(index), kSymbolKey))
+    dialog.settings->WriteString(ZoneSection(index), kSymbolKey, fields.readIdentifierSymbol ? "1" : "0");
   if (!existing) {
     ws_.clbSetList.Append(fields.edSName);
     ws_.cb1.Append(fields.edSName);
@@ -157,6 +165,8 @@ void ZoneSetup::Delete1Click() {
       for (const auto& zoneKey : kZoneKeys) {
         file.WriteString(ZoneSection(a), zoneKey.key, file.ReadString(next, zoneKey.key, zoneKey.fallback));
       }
+      if (file.ValueExists(next, kSymbolKey) || file.ValueExists(ZoneSection(a), kSymbolKey))
+        file.WriteString(ZoneSection(a), kSymbolKey, file.ReadString(next, kSymbolKey, "0"));
     } else if (!gap) {
       gap = a;
     }

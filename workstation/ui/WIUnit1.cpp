@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QPixmap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -44,6 +45,44 @@
 namespace wexa::ui {
 
 namespace {
+
+// The mark of a first page named by its identifier symbol: a small DataMatrix-like square (solid
+// left and bottom edges, a dotted top and right) beside the name, with a hint.
+const QIcon& SymbolMark() {
+  static const QIcon mark = [] {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(0, 0, 2, 12, Qt::black);
+    painter.fillRect(0, 10, 12, 2, Qt::black);
+    for (int i = 0; i < 12; i += 4) {
+      painter.fillRect(i, 0, 2, 2, Qt::black);
+      painter.fillRect(10, i + 2, 2, 2, Qt::black);
+    }
+    painter.fillRect(4, 4, 2, 2, Qt::black);
+    painter.fillRect(6, 6, 2, 2, Qt::black);
+    return QIcon(pixmap);
+  }();
+  return mark;
+}
+
+// Once any page carries the mark, the others get an empty one of the same size, so that the names
+// stay in line.
+void MarkPagesNamedBySymbol(QListWidget* list, const std::set<std::string>& namedBySymbol) {
+  static const QIcon blank = [] {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+  }();
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    const bool marked = namedBySymbol.count(item->text().mid(1).toStdString()) > 0;
+    item->setData(Qt::UserRole, marked);
+    item->setIcon(marked ? SymbolMark() : namedBySymbol.empty() ? QIcon() : blank);
+    item->setToolTip(marked ? QStringLiteral("Named by its identifier symbol") : QString());
+  }
+}
+
 
 constexpr int kBannerHeight = 81;
 constexpr int kToolbarHeight = 24;
@@ -315,6 +354,7 @@ void TWIMain::Refresh() {
     FBox->addItems(entries);
     FitFormsListToNames();
   }
+  MarkPagesNamedBySymbol(FBox, state.pagesNamedBySymbol);
   FBox->setCurrentRow(ws.FBox.Selection() ? static_cast<int>(*ws.FBox.Selection()) : -1);
 
   QStringList zones;

@@ -75,6 +75,14 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   cbNoOCR->setObjectName(QStringLiteral("cbNoOCR"));
   lbF12 = new QLabel(QStringLiteral("F12"), this);
   lbF12->setFont(PalatinoFont(10, false, true));
+  readIdentifierSymbol = new QCheckBox(QStringLiteral("Read identifier symbol"), this);
+  readIdentifierSymbol->setObjectName(QStringLiteral("readIdentifierSymbol"));
+  readIdentifierSymbol->setToolTip(
+      QStringLiteral("Also read the form's identifier from a DataMatrix symbol on each first page"));
+  symbolSearchResult = new QLabel(this);
+  symbolSearchResult->setObjectName(QStringLiteral("symbolSearchResult"));
+  symbolSearchResult->setFont(PalatinoFont(10, false, true));
+  symbolSearchResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   lumoClipView->setParent(this);
   lumoClipView->setObjectName(QStringLiteral("lumoClipView"));
@@ -107,9 +115,11 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   noOcr->addWidget(lbF12);
   noOcr->addStretch();
   grid->addLayout(noOcr, 6, 3, 1, 2);
+  grid->addWidget(readIdentifierSymbol, 7, 1, 1, 4);
+  grid->addWidget(symbolSearchResult, 8, 0, 1, 5);
   // Spare height goes to the zone list, spare width to the list and the pool field.
-  grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 1);
-  grid->setRowStretch(7, 1);
+  grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 1);
+  grid->setRowStretch(9, 1);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(4, 2);
   edcourt->setFixedWidth(40);
@@ -143,6 +153,9 @@ TfrmOCRTest::TfrmOCRTest(WindowContext& context, LumoViewer* clipView, std::func
   });
   connect(cbNoOCR, &QCheckBox::toggled, this, [this, &ws](bool on) {
     if (!refreshing_) ws.frmOCRTest.fields.cbNoOCR = on;
+  });
+  connect(readIdentifierSymbol, &QCheckBox::toggled, this, [this, &ws](bool on) {
+    if (!refreshing_) ws.frmOCRTest.fields.readIdentifierSymbol = on;
   });
 
   // The dialog sees key presses before its controls (Shift+F12 works whatever has the focus).
@@ -214,6 +227,8 @@ void TfrmOCRTest::Refresh() {
   if (cbDPI->currentText() != text(f.cbDPI)) cbDPI->setCurrentText(text(f.cbDPI));
   cbNoOCR->setChecked(f.cbNoOCR);
   CheckBox1->setChecked(f.CheckBox1);
+  readIdentifierSymbol->setChecked(f.readIdentifierSymbol);
+  symbolSearchResult->setText(f.readIdentifierSymbol ? text(ws.state.lastSymbolSearch) : QString());
 
   const auto& zones = ws.clbSetList;
   while (clbSetList->count() > static_cast<int>(zones.Count())) delete clbSetList->takeItem(clbSetList->count() - 1);

@@ -52,6 +52,8 @@ class TfrmOCRTest : public QDialog {
   QCheckBox* CheckBox1;
   QCheckBox* cbNoOCR;
   QLabel* lbF12;
+  QCheckBox* readIdentifierSymbol;  // "Read identifier symbol", stored with the zone
+  QLabel* symbolSearchResult;       // what the last symbol search on a first page found
   LumoViewer* lumoClipView;
 
  protected:

@@ -102,6 +102,8 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
                                       Seams{*scanner_, imaging_, *PDFV_, *lumoClipView_, *ftp_, *loggedOperator_});
   ws_->AttachLog(*log_);
   ws_->AttachSecrets(*secrets_);
+  // Zones with "Read identifier symbol" search first pages through the page-image control.
+  ws_->AttachSymbols(imaging_);
   context_ = std::make_unique<WindowContext>(*ws_, timings_);
   context_->refreshWindows = [this] { RefreshWindows(); };
   // The zone clip also goes onto the desktop clipboard, for pasting elsewhere.

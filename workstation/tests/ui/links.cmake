@@ -5,5 +5,6 @@ target_link_libraries(${WEXA_TEST_TARGET} PRIVATE wexa_ui_channel wexa_ui wexa_u
 target_compile_definitions(${WEXA_TEST_TARGET} PRIVATE WEXA_EXECUTE_PATH="$<TARGET_FILE:wexa-execute>")
 add_dependencies(${WEXA_TEST_TARGET} wexa-execute)
 # The workstation's windows scan forms drawn the way the adapter tests draw theirs.
-target_sources(${WEXA_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/adapters/form_page_drawing.cpp)
+target_sources(${WEXA_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/adapters/form_page_drawing.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/adapters/identifier_symbol_drawing.cpp)
 target_include_directories(${WEXA_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/adapters)

@@ -76,7 +76,11 @@ int main(int argc, char** argv) {
   Say(QStringLiteral("pressing \"Scan forms\""));
   QTest::mouseClick(main.btnScan, Qt::LeftButton);
   QStringList listed;
-  for (int i = 0; i < main.FBox->count(); ++i) listed << main.FBox->item(i)->text().trimmed();
+  for (int i = 0; i < main.FBox->count(); ++i) {
+    // The list marks the first pages named by their identifier symbol.
+    const auto* item = main.FBox->item(i);
+    listed << item->text().trimmed() + (item->data(Qt::UserRole).toBool() ? QStringLiteral(" (by its symbol)") : QString());
+  }
   Say(QStringLiteral("scanned %1 pages: %2").arg(main.lbPage->text(), listed.join(QStringLiteral(", "))));
 
   responder.expect(QStringLiteral("zone dialog"), [&](QWidget* modal) {
@@ -86,7 +90,8 @@ int main(int argc, char** argv) {
     program.frmOCRTest().reject();
     return true;
   });
-  Say(QStringLiteral("Tools > OCR Setup (the zone of the last first page is in its clip viewer)"));
+  Say(QStringLiteral("Tools > OCR Setup (the zone of the last first page is in its clip viewer, below it what the "
+                     "symbol search found there)"));
   main.OCRTest1->trigger();
 
   const auto errorPages = main.FBox->findItems(QStringLiteral("ERR"), Qt::MatchContains);
