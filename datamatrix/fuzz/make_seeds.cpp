@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "decode/size_table.h"
+#include "support/degraded_symbols.h"
 #include "support/dib_builder.h"
 #include "support/symbol_generator.h"
 #include "tools/tool_test_support.hpp"
@@ -66,6 +67,29 @@ void WriteDibSeeds(const fs::path& folder, const ModuleGrid& grid, const std::st
       Write(folder / "dib_pixels" / stem,
             Prefixed({static_cast<std::uint8_t>(format | (topDown ? 4 : 0)), 3, static_cast<std::uint8_t>(width),
                       static_cast<std::uint8_t>(width >> 8)},
+                     std::vector<std::uint8_t>(dib.begin() + static_cast<std::ptrdiff_t>(rowsAt), dib.end())));
+    }
+  }
+}
+
+// Pictures only the thorough search reads (blurred, slanted, noisy and compressed, light on dark),
+// under the prefix the thorough target reads, in 8 and 24 bits and in one bit.
+void WriteThoroughSeeds(const fs::path& folder, const ModuleGrid& grid, const std::string& name) {
+  using dmreader::test::Degradation;
+  using dmreader::test::DibFormat;
+  const Degradation kinds[] = {Degradation::kBlurred, Degradation::kSlanted, Degradation::kNoisyCompressed,
+                               Degradation::kLightOnDark, Degradation::kTurnedTwoPixels};
+  const DibFormat formats[] = {DibFormat::kOneBitEntry0White, DibFormat::kGrey8, DibFormat::kRgb24};
+  const std::uint8_t formatBits[] = {0, 2, 3};
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    const auto picture = dmreader::test::RenderDegraded(grid, kinds[k], static_cast<std::uint32_t>(k + 1));
+    if (picture.width() > 1024) continue;
+    for (std::size_t f = 0; f < std::size(formats); ++f) {
+      const auto dib = BuildDib(picture, formats[f]);
+      const std::size_t rowsAt = dmreader::test::kDibHeaderSize + (f == 0 ? 8 : f == 1 ? 1024 : 0);
+      const std::uint32_t width = picture.width() - 1;
+      Write(folder / "thorough" / (name + "-kind" + std::to_string(k) + "-format" + std::to_string(f)),
+            Prefixed({formatBits[f], 3, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8)},
                      std::vector<std::uint8_t>(dib.begin() + static_cast<std::ptrdiff_t>(rowsAt), dib.end())));
     }
   }
@@ -146,6 +170,7 @@ int main(int argc, char** argv) {
       const std::string name = std::to_string(request.rows) + "x" + std::to_string(request.columns);
       WriteDibSeeds(folder, *grid, name);
       WritePictureSeeds(folder, *grid, name);
+      WriteThoroughSeeds(folder, *grid, name);
     }
     WriteCodewordSeeds(folder);
     // A few calls that build, copy and import an image, for the call-sequence target.

@@ -188,6 +188,12 @@ Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int
 
 bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& clockwise,
                        DecodeContext& context, Outline& found) {
+  // Corners are pixel positions, so anything not finite or far off the picture is no outline; the
+  // lengths taken from it below become integer step counts.
+  const double reach = 4.0 * (static_cast<double>(picture.width()) + picture.height());
+  for (const Point& corner : clockwise) {
+    if (!(std::fabs(corner.x) <= reach && std::fabs(corner.y) <= reach)) return false;
+  }
   std::vector<Hypothesis> hypotheses;
   for (int turn = 0; turn < 4; ++turn) {
     const Outline outline = Turned(clockwise, turn);

@@ -63,8 +63,12 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
   const std::uint32_t h = picture.height();
   std::uint32_t tilesAcross = 0;
   const std::vector<int> rangeSum = TileRangeSums(picture, tilesAcross);
-  const std::size_t stride = w + 1;
-  std::vector<std::uint32_t> integral(stride * (h + 1), 0);
+  const std::size_t stride = static_cast<std::size_t>(w) + 1;
+  // The integral sums wrap modulo 2^32 on wide pictures; every difference taken of them below is
+  // a window's sum, far below 2^32, so unsigned arithmetic gives it exactly.
+  std::vector<std::uint32_t> integral(CheckedArrayBytes(stride, std::uint64_t{h} + 1, sizeof(std::uint32_t)) /
+                                          sizeof(std::uint32_t),
+                                      0);
   for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint8_t* row = picture.Row(y);
     std::uint32_t rowSum = 0;
@@ -73,17 +77,19 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
       integral[(y + 1) * stride + x + 1] = integral[y * stride + x + 1] + rowSum;
     }
   }
-  if (dark) dark->assign(static_cast<std::size_t>(w) * h, 0);
-  if (darkInverted) darkInverted->assign(static_cast<std::size_t>(w) * h, 0);
+  if (dark) dark->assign(CheckedArrayBytes(w, h, 1), 0);
+  if (darkInverted) darkInverted->assign(CheckedArrayBytes(w, h, 1), 0);
   // Window widths per column, clipped at the picture's sides.
   std::vector<std::int32_t> widths(w);
   for (std::uint32_t x = 0; x < w; ++x) {
     widths[x] = static_cast<std::int32_t>(std::min(w, x + kMeanRadius + 1) - (x > kMeanRadius ? x - kMeanRadius : 0));
   }
-  // Per row: the window's column sums and, per pixel, the two sides of the mean rule and the
+  // Per row: the running sums of the window's columns (unsigned: they wrap on pictures wider than
+  // about 337k pixels, their differences do not) and, per pixel, the two sides of the mean rule and the
   // range middles. The rule's products stay below 2^24, so single floats hold them exactly and
   // the comparisons are those of the integers.
-  std::vector<std::int32_t> columns(stride), middle(w), middleInverted(w);
+  std::vector<std::uint32_t> columns(stride);
+  std::vector<std::int32_t> middle(w), middleInverted(w);
   std::vector<float> scale(w), limit(w), limitInverted(w);
   std::uint32_t middleRow = 0xFFFFFFFFu;
   for (std::uint32_t y = 0; y < h; ++y) {
@@ -91,7 +97,7 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
     const std::uint32_t y1 = std::min(h, y + kMeanRadius + 1);
     const std::uint32_t* upper = &integral[y0 * stride];
     const std::uint32_t* lower = &integral[y1 * stride];
-    for (std::size_t x = 0; x < stride; ++x) columns[x] = static_cast<std::int32_t>(lower[x] - upper[x]);
+    for (std::size_t x = 0; x < stride; ++x) columns[x] = lower[x] - upper[x];
     const auto rows = static_cast<std::int32_t>(y1 - y0);
     // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
     // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n; for the negative
@@ -107,13 +113,14 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
     const std::uint32_t innerEnd = w > kMeanRadius ? w - kMeanRadius : 0;
     const std::int32_t innerCount = (2 * kMeanRadius + 1) * rows;
     for (std::uint32_t x = innerFirst; x < innerEnd; ++x) {
-      rule(x, columns[x + kMeanRadius + 1] - columns[x - kMeanRadius], innerCount);
+      rule(x, static_cast<std::int32_t>(columns[x + kMeanRadius + 1] - columns[x - kMeanRadius]), innerCount);
     }
     for (std::uint32_t x = 0; x < w; ++x) {
       if (x == innerFirst && innerFirst < innerEnd) x = innerEnd;
       if (x >= w) break;
       const std::uint32_t x0 = x > kMeanRadius ? x - kMeanRadius : 0;
-      rule(x, columns[x0 + static_cast<std::uint32_t>(widths[x])] - columns[x0], widths[x] * rows);
+      rule(x, static_cast<std::int32_t>(columns[x0 + static_cast<std::uint32_t>(widths[x])] - columns[x0]),
+           widths[x] * rows);
     }
     if (y / kTile != middleRow) {
       middleRow = y / kTile;
@@ -128,14 +135,16 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
       std::uint8_t* out = dark->data() + static_cast<std::size_t>(y) * w;
       for (std::uint32_t x = 0; x < w; ++x) {
         const std::int32_t level = row[x];
-        out[x] = (static_cast<float>(level) * scale[x] < limit[x]) | (level < middle[x]);
+        out[x] = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(level) * scale[x] < limit[x]) |
+                                           static_cast<int>(level < middle[x]));
       }
     }
     if (darkInverted) {
       std::uint8_t* out = darkInverted->data() + static_cast<std::size_t>(y) * w;
       for (std::uint32_t x = 0; x < w; ++x) {
         const std::int32_t level = 255 - row[x];
-        out[x] = (static_cast<float>(level) * scale[x] < limitInverted[x]) | (level < middleInverted[x]);
+        out[x] = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(level) * scale[x] < limitInverted[x]) |
+                                           static_cast<int>(level < middleInverted[x]));
       }
     }
   }

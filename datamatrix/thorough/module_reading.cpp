@@ -169,8 +169,15 @@ ProjectiveGrid::ProjectiveGrid(const Outline& o) {
 }
 
 Point ProjectiveGrid::At(double u, double v) const {
-  const double w = g_ * u + h_ * v + 1;
-  return {(a_ * u + b_ * v + c_) / w, (d_ * u + e_ * v + f_) / w};
+  // Near the outline's horizon line the denominator nears 0 and the point runs off to infinity;
+  // any point that far (or NaN, from a degenerate outline) is off every picture, so it is held at
+  // a finite distance that Sample reads as the nearest edge.
+  constexpr double kSmallest = 1e-9;
+  constexpr double kFarthest = 1e9;
+  double w = g_ * u + h_ * v + 1;
+  if (!(std::fabs(w) >= kSmallest)) w = std::signbit(w) ? -kSmallest : kSmallest;
+  auto held = [](double value) { return value >= -kFarthest ? (value <= kFarthest ? value : kFarthest) : -kFarthest; };
+  return {held((a_ * u + b_ * v + c_) / w), held((d_ * u + e_ * v + f_) / w)};
 }
 
 double ModuleLevel(const GreyPicture& picture, const ProjectiveGrid& grid, double row, double column,

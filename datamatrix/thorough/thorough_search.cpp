@@ -52,6 +52,8 @@ Point Centre(const Outline& outline) {
           (outline[0].y + outline[1].y + outline[2].y + outline[3].y) / 4};
 }
 
+Point Shifted(const Point& p, const Point& by) { return {p.x + by.x, p.y + by.y}; }
+
 // The region, inverted or not, as a picture of its own.
 void CopyWindow(const GreyPicture& picture, const PixelBox& box, bool invert, GreyPicture& window) {
   const std::uint32_t width = box.right - box.left + 1;
@@ -77,8 +79,10 @@ void StoreResult(const Outline& outline, const DecodeContext& context, const Gre
   std::int32_t* fields[4][2] = {{&result.x1, &result.y1}, {&result.x2, &result.y2},
                                 {&result.x3, &result.y3}, {&result.x4, &result.y4}};
   for (int c = 0; c < 4; ++c) {
-    *fields[c][0] = ToPixel(outline[static_cast<std::size_t>(c)].x, centre.x, picture.width());
-    *fields[c][1] = ToPixel(outline[static_cast<std::size_t>(c)].y, centre.y, picture.height());
+    *fields[c][0] = ToPixel(outline[static_cast<std::size_t>(c)].x, centre.x, picture.width()) +
+                    static_cast<std::int32_t>(picture.left());
+    *fields[c][1] = ToPixel(outline[static_cast<std::size_t>(c)].y, centre.y, picture.height()) +
+                    static_cast<std::int32_t>(picture.top());
   }
   result.rows = context.rows;
   result.columns = context.columns;
@@ -92,12 +96,17 @@ void StoreResult(const Outline& outline, const DecodeContext& context, const Gre
 
 Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScanner& scanner) {
   try {
+    // Only the search area is read: the regions lie inside it and every later step reads its own
+    // copy of a region, so a large picture with a small area costs what the area costs. The
+    // picture's coordinates start at the area's corner; results are moved back by that offset.
     GreyPicture picture;
-    if (const Status status = picture.Read(scanner.dibSource); status != kOk) {
+    if (const Status status = picture.Read(scanner.dibSource, area.firstColumn, area.firstRow, area.lastColumn,
+                                           area.lastRow);
+        status != kOk) {
       return status;
     }
-    const PixelBox whole{area.firstColumn, area.firstRow, std::min(area.lastColumn, picture.width() - 1),
-                         std::min(area.lastRow, picture.height() - 1)};
+    const PixelBox whole{0, 0, picture.width() - 1, picture.height() - 1};
+    const Point offset{static_cast<double>(picture.left()), static_cast<double>(picture.top())};
     const std::vector<PixelBox> regions = thorough::FindBusyRegions(picture, whole, kBusyContrast);
     auto context = std::make_unique<DecodeContext>();
     // Tries the candidates of one region (coordinates of its window); false once the array is full.
@@ -110,14 +119,14 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
           corner.x += box.left;
           corner.y += box.top;
         }
-        if (AlreadyReported(scanner, Centre(outline))) continue;
+        if (AlreadyReported(scanner, Shifted(Centre(outline), offset))) continue;
         Outline found;
         if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) continue;
         for (Point& corner : found) {
           corner.x += box.left;
           corner.y += box.top;
         }
-        if (AlreadyReported(scanner, Centre(found))) continue;
+        if (AlreadyReported(scanner, Shifted(Centre(found), offset))) continue;
         StoreResult(found, *context, picture, pass, scanner.results[scanner.count]);
         ++scanner.count;
       }
