@@ -20,6 +20,10 @@ constexpr std::size_t kMostRefined = 8;
 // The smallest symbol side has 8 modules, so 7 changes; blur and a corner off the edge lose some,
 // while a printed stroke seldom shows more than three.
 constexpr int kFewestTimingChanges = 4;
+// Outlines at least this long on each side also have their timing changes counted in means of
+// kCoarseStride pixels.
+constexpr double kCoarseLength = 80;
+constexpr int kCoarseStride = 4;
 // Along a timing edge a change counts once the level has left its local mean by this share of the
 // solid edges' contrast: alternating modules exceed it even when blurred, paper grain and print
 // noise along a plain stroke edge do not.
@@ -66,13 +70,17 @@ double SolidCornerContrast(const GreyPicture& picture, const Outline& outline) {
 // the L's `contrast`, so noise does not: along a plain stroke edge the typical deviation is the
 // noise itself, and paper grain alone would count as dozens of changes.
 int TimingChanges(const GreyPicture& picture, const ProjectiveGrid& grid, Point from, Point to, double length,
-                  double contrast) {
-  const int steps = std::max(2, static_cast<int>(length));
+                  double contrast, int stride) {
+  const int steps = std::max(2, static_cast<int>(length) / stride);
   std::vector<double> levels(static_cast<std::size_t>(steps));
   for (int k = 0; k < steps; ++k) {
-    const double t = (k + 0.5) / steps;
-    const Point p = grid.At(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
-    levels[static_cast<std::size_t>(k)] = picture.Sample(p.x, p.y);
+    double sum = 0;
+    for (int s = 0; s < stride; ++s) {
+      const double t = (k * stride + s + 0.5) / (steps * stride);
+      const Point p = grid.At(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
+      sum += picture.Sample(p.x, p.y);
+    }
+    levels[static_cast<std::size_t>(k)] = sum / stride;
   }
   std::vector<double> deviation(levels.size());
   double spread = 0;
@@ -204,11 +212,21 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
     const ProjectiveGrid grid(outline);
     const double insetDown = 1.0 / std::max(down, 1.0);
     const double insetAcross = 1.0 / std::max(across, 1.0);
-    const int topChanges = TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across, contrast);
-    const int rightChanges = TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down, contrast);
-    if (std::min(topChanges, rightChanges) < kFewestTimingChanges) continue;
+    // Counted every pixel, and on a large outline also in means of kCoarseStride pixels, which
+    // large modules keep and noise along their long plain stretches does not.
+    auto changes = [&](int stride) {
+      return std::pair{TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across, contrast, stride),
+                       TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down, contrast, stride)};
+    };
+    const auto [topChanges, rightChanges] = changes(1);
+    const auto [topCoarse, rightCoarse] =
+        std::min(across, down) >= kCoarseLength ? changes(kCoarseStride) : std::pair{topChanges, rightChanges};
+    if (std::max(std::min(topChanges, rightChanges), std::min(topCoarse, rightCoarse)) < kFewestTimingChanges) continue;
     for (const SymbolSize& size : SymbolSizes()) {
-      if (!FitsChanges(size.columns, topChanges) || !FitsChanges(size.rows, rightChanges)) continue;
+      if (!(FitsChanges(size.columns, topChanges) && FitsChanges(size.rows, rightChanges)) &&
+          !(FitsChanges(size.columns, topCoarse) && FitsChanges(size.rows, rightCoarse))) {
+        continue;
+      }
       const double pitchAcross = across / size.columns;
       const double pitchDown = down / size.rows;
       if (std::min(pitchAcross, pitchDown) < kMinimumPitch) continue;
