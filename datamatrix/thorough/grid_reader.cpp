@@ -117,7 +117,46 @@ Outline Turned(const std::array<Point, 4>& clockwise, int turn) {
   return {clockwise[turn % 4], clockwise[(turn + 1) % 4], clockwise[(turn + 2) % 4], clockwise[(turn + 3) % 4]};
 }
 
+// The looks at one corner turn before any size is tried.
+struct QuickLook {
+  bool passed = false;
+  std::pair<int, int> fine;    // timing changes along the top and right sides, every pixel
+  std::pair<int, int> coarse;  // the same in means of kCoarseStride pixels on a large outline
+  double across = 0;           // mean length of the top and bottom sides
+  double down = 0;             // mean length of the left and right sides
+};
+
+QuickLook LookAt(const GreyPicture& picture, const Outline& outline) {
+  QuickLook look;
+  const double contrast = SolidCornerContrast(picture, outline);
+  if (contrast <= 0) return look;
+  look.across = (Distance(outline[0], outline[1]) + Distance(outline[3], outline[2])) / 2;
+  look.down = (Distance(outline[0], outline[3]) + Distance(outline[1], outline[2])) / 2;
+  const ProjectiveGrid grid(outline);
+  const double insetDown = 1.0 / std::max(look.down, 1.0);
+  const double insetAcross = 1.0 / std::max(look.across, 1.0);
+  // Counted every pixel, and on a large outline also in means of kCoarseStride pixels, which
+  // large modules keep and noise along their long plain stretches does not.
+  auto changes = [&](int stride) {
+    return std::pair{TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, look.across, contrast, stride),
+                     TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, look.down, contrast,
+                                   stride)};
+  };
+  look.fine = changes(1);
+  look.coarse = std::min(look.across, look.down) >= kCoarseLength ? changes(kCoarseStride) : look.fine;
+  look.passed = std::max(std::min(look.fine.first, look.fine.second), std::min(look.coarse.first, look.coarse.second)) >=
+                kFewestTimingChanges;
+  return look;
+}
+
 }  // namespace
+
+bool MayBeSymbol(const GreyPicture& picture, const std::array<Point, 4>& clockwise) {
+  for (int turn = 0; turn < 4; ++turn) {
+    if (LookAt(picture, Turned(clockwise, turn)).passed) return true;
+  }
+  return false;
+}
 
 BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows, int columns) {
   const ProjectiveGrid grid(outline);
@@ -205,23 +244,12 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
   std::vector<Hypothesis> hypotheses;
   for (int turn = 0; turn < 4; ++turn) {
     const Outline outline = Turned(clockwise, turn);
-    const double contrast = SolidCornerContrast(picture, outline);
-    if (contrast <= 0) continue;
-    const double across = (Distance(outline[0], outline[1]) + Distance(outline[3], outline[2])) / 2;
-    const double down = (Distance(outline[0], outline[3]) + Distance(outline[1], outline[2])) / 2;
-    const ProjectiveGrid grid(outline);
-    const double insetDown = 1.0 / std::max(down, 1.0);
-    const double insetAcross = 1.0 / std::max(across, 1.0);
-    // Counted every pixel, and on a large outline also in means of kCoarseStride pixels, which
-    // large modules keep and noise along their long plain stretches does not.
-    auto changes = [&](int stride) {
-      return std::pair{TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across, contrast, stride),
-                       TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down, contrast, stride)};
-    };
-    const auto [topChanges, rightChanges] = changes(1);
-    const auto [topCoarse, rightCoarse] =
-        std::min(across, down) >= kCoarseLength ? changes(kCoarseStride) : std::pair{topChanges, rightChanges};
-    if (std::max(std::min(topChanges, rightChanges), std::min(topCoarse, rightCoarse)) < kFewestTimingChanges) continue;
+    const QuickLook look = LookAt(picture, outline);
+    if (!look.passed) continue;
+    const auto [topChanges, rightChanges] = look.fine;
+    const auto [topCoarse, rightCoarse] = look.coarse;
+    const double across = look.across;
+    const double down = look.down;
     for (const SymbolSize& size : SymbolSizes()) {
       if (!(FitsChanges(size.columns, topChanges) && FitsChanges(size.rows, rightChanges)) &&
           !(FitsChanges(size.columns, topCoarse) && FitsChanges(size.rows, rightCoarse))) {

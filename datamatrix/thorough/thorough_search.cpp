@@ -208,13 +208,16 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
     // A symbol of large modules falls apart at full resolution, its light modules wider than the
     // gaps a group bridges; in 4x4 means it is a group like a symbol of small modules. The
     // outlines found there are read in windows of the full picture.
-    GreyPicture reduced;
+    // Outlines that fail the quick looks already there are not read.
+    GreyPicture reduced, reducedNegative;
     Reduce(picture, reduced);
     thorough::ThresholdLocally(reduced, asGiven ? &dark : nullptr, inverted ? &darkInverted : nullptr);
+    if (inverted) CopyWindow(reduced, {0, 0, reduced.width() - 1, reduced.height() - 1}, true, reducedNegative);
     for (const bool negative : {false, true}) {
       if (!(negative ? inverted : asGiven)) continue;
       for (const thorough::QuadCandidate& candidate :
            thorough::FindQuadCandidates(negative ? darkInverted : dark, reduced.width(), reduced.height())) {
+        if (!thorough::MayBeSymbol(negative ? reducedNegative : reduced, candidate.corners)) continue;
         const PixelBox box = WindowAround(candidate, picture);
         thorough::QuadCandidate inWindow = candidate;
         for (Point& corner : inWindow.corners) {
