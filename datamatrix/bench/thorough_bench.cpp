@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "image/binarise.h"
 #include "lumobar_dmreader.h"
 #include "support/degraded_symbols.h"
 #include "support/dib_builder.h"
 #include "support/page_generator.h"
+#include "support/symbol_generator.h"
 
 namespace {
 
@@ -135,6 +137,41 @@ int main(int argc, char** argv) {
   for (int page = 1; page <= formPages; ++page) {
     const std::string name = "form page " + std::to_string(page) + " (text, tables)";
     report(name.c_str(), BuildDib(MakeFormPage(static_cast<std::uint32_t>(page)), DibFormat::kGrey8));
+  }
+  // Scanned forms of each kind (paper noise, dense tables, stamps, a signature), without and with
+  // a symbol of half-millimetre modules, as the 8-bit, 24-bit and 1-bit DIBs of one picture.
+  const auto formSymbol = GenerateWithZint("FORM-2026-000123", 16, 16);
+  for (const FormKind kind : {FormKind::kPlain, FormKind::kTables, FormKind::kBusy}) {
+    for (const bool withSymbol : {false, true}) {
+      if (withSymbol && !formSymbol) continue;
+      Picture inks = MakeFormInks(kind, 300, 2026);
+      if (withSymbol) DrawSymbol(inks, *formSymbol, 6.0, 2, 0.8 * inks.width(), 0.1 * inks.height(), kPrintInk);
+      const ColourPicture colour = ColourForm(inks, kind, 7);
+      const Picture grey = colour.Grey();
+      DibOptions options;
+      dmreader::GreyHistogram histogram{};
+      for (std::uint32_t y = 0; y < grey.height(); ++y) {
+        for (std::uint32_t x = 0; x < grey.width(); ++x) ++histogram[grey.At(x, y)];
+      }
+      options.darkBelow =
+          static_cast<std::uint8_t>(dmreader::BinarisationLevel(dmreader::IteratedMeansThreshold(histogram)));
+      const std::string name = std::string("scanned form, ") + FormKindName(kind) + (withSymbol ? ", symbol" : "");
+      const std::vector<std::uint8_t> colourDib = BuildRgbDib(
+          colour.width, colour.height, [&colour](std::uint32_t x, std::uint32_t y) { return colour.At(x, y); },
+          options);
+      auto reportWithSymbol = [&](const std::string& label, const std::vector<std::uint8_t>& dib) {
+        if (!withSymbol) return report(label.c_str(), dib);
+        // The symbol is read by the usual passes; only extra results are false.
+        const std::size_t thoroughResults = ScanDib(dib, true).texts.size();
+        totalFalse += static_cast<int>(thoroughResults) - 1;
+        const auto [usual, thorough] = Cost(dib, rounds);
+        std::printf("| %s | %zu | %zu | %.1f | %.1f | %.2f |\n", label.c_str(), ScanDib(dib, false).texts.size(),
+                    thoroughResults, 1000 * usual, 1000 * thorough, thorough / usual);
+      };
+      reportWithSymbol(name + " (8-bit)", BuildDib(grey, DibFormat::kGrey8, options));
+      reportWithSymbol(name + " (24-bit)", colourDib);
+      reportWithSymbol(name + " (1-bit)", BuildDib(grey, DibFormat::kOneBitEntry0White, options));
+    }
   }
   return totalFalse == 0 && totalDuplicates == 0 ? 0 : 1;
 }

@@ -77,8 +77,9 @@ enum {
      the polarities of the pass flags (bit 0 as given, bit 1 inverted) and reports each symbol
      it adds with pass LUMOBARDMREADER_PASS_THOROUGH or LUMOBARDMREADER_PASS_THOROUGH_INVERTED,
      never one the usual passes already reported. Like every result, it has passed Reed-Solomon
-     error correction. On a page without print it adds less time than a usual scan takes; on a
-     page full of print (text, tables) the scan takes about 11 times as long as a usual one. */
+     error correction. On a page without print it adds less time than about two usual scans
+     take; on a 300-dpi page full of print (text, tables, stamps) the scan takes about 10 to 30
+     times as long as a usual one (dm_thorough_bench). */
   LUMOBARDMREADER_SEARCH_THOROUGH = 1
 };
 

@@ -20,6 +20,14 @@ constexpr std::size_t kMostRefined = 8;
 // The smallest symbol side has 8 modules, so 7 changes; blur and a corner off the edge lose some,
 // while a printed stroke seldom shows more than three.
 constexpr int kFewestTimingChanges = 4;
+// Outlines at least this long on each side also have their timing changes counted in means of
+// kCoarseStride pixels.
+constexpr double kCoarseLength = 80;
+constexpr int kCoarseStride = 4;
+// Along a timing edge a change counts once the level has left its local mean by this share of the
+// solid edges' contrast: alternating modules exceed it even when blurred, paper grain and print
+// noise along a plain stroke edge do not.
+constexpr double kTimingBandOfContrast = 0.05;
 
 double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -30,14 +38,16 @@ struct Hypothesis {
 };
 
 // A quick look for the solid L before any size is tried: just inside the two finder sides the
-// picture must be darker than just outside them at nearly every point. Most printed marks that
-// pass the outline filters fail here for every corner turn.
-bool HasSolidCorner(const GreyPicture& picture, const Outline& outline) {
+// picture must be darker than just outside them at nearly every point. Returns the mean step
+// from inside to outside, or 0 where there is no L. Most printed marks that pass the outline
+// filters fail here for every corner turn.
+double SolidCornerContrast(const GreyPicture& picture, const Outline& outline) {
   const ProjectiveGrid grid(outline);
   const double across = std::max(Distance(outline[0], outline[1]), 1.0);
   const double down = std::max(Distance(outline[0], outline[3]), 1.0);
   constexpr int kPoints = 12;
   int darker = 0;
+  double sum = 0;
   for (int k = 0; k < kPoints; ++k) {
     const double t = (k + 0.5) / kPoints;
     // Left side (u = 0) and bottom side (v = 1): one pixel inside, one and a half outside.
@@ -45,23 +55,32 @@ bool HasSolidCorner(const GreyPicture& picture, const Outline& outline) {
     const Point leftOut = grid.At(-1.5 / across, t);
     const Point bottomIn = grid.At(t, 1 - 1.0 / down);
     const Point bottomOut = grid.At(t, 1 + 1.5 / down);
-    darker += picture.Sample(leftOut.x, leftOut.y) - picture.Sample(leftIn.x, leftIn.y) > 4;
-    darker += picture.Sample(bottomOut.x, bottomOut.y) - picture.Sample(bottomIn.x, bottomIn.y) > 4;
+    const double left = picture.Sample(leftOut.x, leftOut.y) - picture.Sample(leftIn.x, leftIn.y);
+    const double bottom = picture.Sample(bottomOut.x, bottomOut.y) - picture.Sample(bottomIn.x, bottomIn.y);
+    darker += (left > 4) + (bottom > 4);
+    sum += left + bottom;
   }
-  return darker >= 2 * kPoints * 2 / 3;
+  return darker >= 2 * kPoints * 2 / 3 ? sum / (2 * kPoints) : 0;
 }
 
 // Changes between dark and light along a timing side, read one pixel inside it every pixel: an
 // alternating edge of N modules shows about N - 1, a printed stroke a handful. Each level is taken
 // against the mean of the 9 pixels around it, so uneven light does not count, and a change counts
-// only once the level has crossed that mean by a fifth of the typical deviation, so noise does not.
-int TimingChanges(const GreyPicture& picture, const ProjectiveGrid& grid, Point from, Point to, double length) {
-  const int steps = std::max(2, static_cast<int>(length));
+// only once the level has crossed that mean by a fifth of the typical deviation and by a twentieth of
+// the L's `contrast`, so noise does not: along a plain stroke edge the typical deviation is the
+// noise itself, and paper grain alone would count as dozens of changes.
+int TimingChanges(const GreyPicture& picture, const ProjectiveGrid& grid, Point from, Point to, double length,
+                  double contrast, int stride) {
+  const int steps = std::max(2, static_cast<int>(length) / stride);
   std::vector<double> levels(static_cast<std::size_t>(steps));
   for (int k = 0; k < steps; ++k) {
-    const double t = (k + 0.5) / steps;
-    const Point p = grid.At(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
-    levels[static_cast<std::size_t>(k)] = picture.Sample(p.x, p.y);
+    double sum = 0;
+    for (int s = 0; s < stride; ++s) {
+      const double t = (k * stride + s + 0.5) / (steps * stride);
+      const Point p = grid.At(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
+      sum += picture.Sample(p.x, p.y);
+    }
+    levels[static_cast<std::size_t>(k)] = sum / stride;
   }
   std::vector<double> deviation(levels.size());
   double spread = 0;
@@ -72,7 +91,7 @@ int TimingChanges(const GreyPicture& picture, const ProjectiveGrid& grid, Point 
     deviation[static_cast<std::size_t>(k)] = levels[static_cast<std::size_t>(k)] - sum / count;
     spread += std::fabs(deviation[static_cast<std::size_t>(k)]);
   }
-  const double band = std::max(1.0, 0.2 * spread / steps);
+  const double band = std::max({1.0, 0.2 * spread / steps, kTimingBandOfContrast * contrast});
   int changes = 0;
   int state = 0;  // -1 dark, 1 light, 0 not yet known
   for (const double d : deviation) {
@@ -98,7 +117,46 @@ Outline Turned(const std::array<Point, 4>& clockwise, int turn) {
   return {clockwise[turn % 4], clockwise[(turn + 1) % 4], clockwise[(turn + 2) % 4], clockwise[(turn + 3) % 4]};
 }
 
+// The looks at one corner turn before any size is tried.
+struct QuickLook {
+  bool passed = false;
+  std::pair<int, int> fine;    // timing changes along the top and right sides, every pixel
+  std::pair<int, int> coarse;  // the same in means of kCoarseStride pixels on a large outline
+  double across = 0;           // mean length of the top and bottom sides
+  double down = 0;             // mean length of the left and right sides
+};
+
+QuickLook LookAt(const GreyPicture& picture, const Outline& outline) {
+  QuickLook look;
+  const double contrast = SolidCornerContrast(picture, outline);
+  if (contrast <= 0) return look;
+  look.across = (Distance(outline[0], outline[1]) + Distance(outline[3], outline[2])) / 2;
+  look.down = (Distance(outline[0], outline[3]) + Distance(outline[1], outline[2])) / 2;
+  const ProjectiveGrid grid(outline);
+  const double insetDown = 1.0 / std::max(look.down, 1.0);
+  const double insetAcross = 1.0 / std::max(look.across, 1.0);
+  // Counted every pixel, and on a large outline also in means of kCoarseStride pixels, which
+  // large modules keep and noise along their long plain stretches does not.
+  auto changes = [&](int stride) {
+    return std::pair{TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, look.across, contrast, stride),
+                     TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, look.down, contrast,
+                                   stride)};
+  };
+  look.fine = changes(1);
+  look.coarse = std::min(look.across, look.down) >= kCoarseLength ? changes(kCoarseStride) : look.fine;
+  look.passed = std::max(std::min(look.fine.first, look.fine.second), std::min(look.coarse.first, look.coarse.second)) >=
+                kFewestTimingChanges;
+  return look;
+}
+
 }  // namespace
+
+bool MayBeSymbol(const GreyPicture& picture, const std::array<Point, 4>& clockwise) {
+  for (int turn = 0; turn < 4; ++turn) {
+    if (LookAt(picture, Turned(clockwise, turn)).passed) return true;
+  }
+  return false;
+}
 
 BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows, int columns) {
   const ProjectiveGrid grid(outline);
@@ -186,17 +244,17 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
   std::vector<Hypothesis> hypotheses;
   for (int turn = 0; turn < 4; ++turn) {
     const Outline outline = Turned(clockwise, turn);
-    if (!HasSolidCorner(picture, outline)) continue;
-    const double across = (Distance(outline[0], outline[1]) + Distance(outline[3], outline[2])) / 2;
-    const double down = (Distance(outline[0], outline[3]) + Distance(outline[1], outline[2])) / 2;
-    const ProjectiveGrid grid(outline);
-    const double insetDown = 1.0 / std::max(down, 1.0);
-    const double insetAcross = 1.0 / std::max(across, 1.0);
-    const int topChanges = TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across);
-    const int rightChanges = TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down);
-    if (std::min(topChanges, rightChanges) < kFewestTimingChanges) continue;
+    const QuickLook look = LookAt(picture, outline);
+    if (!look.passed) continue;
+    const auto [topChanges, rightChanges] = look.fine;
+    const auto [topCoarse, rightCoarse] = look.coarse;
+    const double across = look.across;
+    const double down = look.down;
     for (const SymbolSize& size : SymbolSizes()) {
-      if (!FitsChanges(size.columns, topChanges) || !FitsChanges(size.rows, rightChanges)) continue;
+      if (!(FitsChanges(size.columns, topChanges) && FitsChanges(size.rows, rightChanges)) &&
+          !(FitsChanges(size.columns, topCoarse) && FitsChanges(size.rows, rightCoarse))) {
+        continue;
+      }
       const double pitchAcross = across / size.columns;
       const double pitchDown = down / size.rows;
       if (std::min(pitchAcross, pitchDown) < kMinimumPitch) continue;

@@ -23,6 +23,11 @@ struct BorderFit {
 };
 BorderFit FitBorder(const GreyPicture& picture, const Outline& outline, int rows, int columns);
 
+// Whether a quadrilateral (clockwise as seen) passes the quick looks that come before any size
+// is tried, in some corner turn: a solid L, and at least a few changes between dark and light
+// along the two other sides. Most printed marks fail it.
+bool MayBeSymbol(const GreyPicture& picture, const std::array<Point, 4>& clockwise);
+
 // Moves the corners in shrinking steps, from half a module to an eighth, while the border score
 // rises: the timing modules pull the grid onto the module boundaries.
 Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int columns);

@@ -20,6 +20,9 @@ using thorough::PixelBox;
 
 // A 2x2 mean range below this is paper texture or noise, not print.
 constexpr int kBusyContrast = 32;
+// Side of the blocks whose means make the reduced picture on which symbols of large modules are
+// looked for.
+constexpr std::uint32_t kReduction = 4;
 
 double Side(const Point& o, const Point& a, const Point& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -92,6 +95,52 @@ void StoreResult(const Outline& outline, const DecodeContext& context, const Gre
   result.value[length] = '\0';
 }
 
+// The picture as means of kReduction x kReduction blocks (a partial block at the right or bottom
+// takes the pixels it has).
+void Reduce(const GreyPicture& picture, GreyPicture& reduced) {
+  const std::uint32_t width = picture.width();
+  const std::uint32_t height = picture.height();
+  const std::uint32_t reducedWidth = (width + kReduction - 1) / kReduction;
+  const std::uint32_t reducedHeight = (height + kReduction - 1) / kReduction;
+  std::uint8_t* out = reduced.Allocate(reducedWidth, reducedHeight);
+  std::vector<std::uint16_t> columnSums(width);
+  for (std::uint32_t ry = 0; ry < reducedHeight; ++ry, out += reducedWidth) {
+    std::fill(columnSums.begin(), columnSums.end(), std::uint16_t{0});
+    const std::uint32_t top = ry * kReduction;
+    const std::uint32_t rows = std::min(kReduction, height - top);
+    for (std::uint32_t y = top; y < top + rows; ++y) {
+      const std::uint8_t* row = picture.Row(y);
+      for (std::uint32_t x = 0; x < width; ++x) columnSums[x] = static_cast<std::uint16_t>(columnSums[x] + row[x]);
+    }
+    for (std::uint32_t rx = 0; rx < reducedWidth; ++rx) {
+      const std::uint32_t first = rx * kReduction;
+      const std::uint32_t columns = std::min(kReduction, width - first);
+      std::uint32_t sum = 0;
+      for (std::uint32_t x = first; x < first + columns; ++x) sum += columnSums[x];
+      const std::uint32_t count = rows * columns;
+      out[rx] = static_cast<std::uint8_t>((sum + count / 2) / count);
+    }
+  }
+}
+
+// The window of the full picture around an outline found on the reduced one: its box scaled up
+// and widened by a quarter of its side, so that the quiet zone and any refinement fit.
+PixelBox WindowAround(const thorough::QuadCandidate& candidate, const GreyPicture& picture) {
+  double left = candidate.corners[0].x, right = left, top = candidate.corners[0].y, bottom = top;
+  for (const Point& corner : candidate.corners) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  const double margin = kReduction * (1 + 0.25 * std::max(right - left, bottom - top));
+  auto clamp = [](double value, std::uint32_t limit) {
+    return static_cast<std::uint32_t>(std::fmin(std::fmax(value, 0.0), static_cast<double>(limit - 1)));
+  };
+  return {clamp(kReduction * left - margin, picture.width()), clamp(kReduction * top - margin, picture.height()),
+          clamp(kReduction * right + margin, picture.width()), clamp(kReduction * bottom + margin, picture.height())};
+}
+
 }  // namespace
 
 Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScanner& scanner) {
@@ -154,6 +203,30 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
       if (invertedCandidates[r].empty()) continue;
       CopyWindow(picture, regions[r], true, window);
       if (!read(regions[r], window, invertedCandidates[r], kPassThoroughInverted)) return kOk;
+    }
+
+    // A symbol of large modules falls apart at full resolution, its light modules wider than the
+    // gaps a group bridges; in 4x4 means it is a group like a symbol of small modules. The
+    // outlines found there are read in windows of the full picture.
+    // Outlines that fail the quick looks already there are not read.
+    GreyPicture reduced, reducedNegative;
+    Reduce(picture, reduced);
+    thorough::ThresholdLocally(reduced, asGiven ? &dark : nullptr, inverted ? &darkInverted : nullptr);
+    if (inverted) CopyWindow(reduced, {0, 0, reduced.width() - 1, reduced.height() - 1}, true, reducedNegative);
+    for (const bool negative : {false, true}) {
+      if (!(negative ? inverted : asGiven)) continue;
+      for (const thorough::QuadCandidate& candidate :
+           thorough::FindQuadCandidates(negative ? darkInverted : dark, reduced.width(), reduced.height())) {
+        if (!thorough::MayBeSymbol(negative ? reducedNegative : reduced, candidate.corners)) continue;
+        const PixelBox box = WindowAround(candidate, picture);
+        thorough::QuadCandidate inWindow = candidate;
+        for (Point& corner : inWindow.corners) {
+          corner.x = kReduction * corner.x - box.left;
+          corner.y = kReduction * corner.y - box.top;
+        }
+        CopyWindow(picture, box, negative, window);
+        if (!read(box, window, {inWindow}, negative ? kPassThoroughInverted : kPassThoroughAsGiven)) return kOk;
+      }
     }
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;

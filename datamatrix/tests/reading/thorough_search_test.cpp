@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,55 @@ INSTANTIATE_TEST_SUITE_P(
                  name.end());
       return name;
     });
+
+// Symbols of large modules on grey ground, turned, softened and with sensor noise: at full
+// resolution their light modules are wider than the gaps a group of dark pixels bridges, so they
+// fall apart into pieces, and the noise along their long plain edges looks like many timing
+// changes. The usual passes miss them; the thorough search reads each once.
+struct LargeModuleCase {
+  double pixelsPerModule;
+  int blurRadius;  // of a box blur across and then down; 0 for sharp edges
+};
+
+TEST(ThoroughSearch, ReadsLargeModulesUnderNoise) {
+  if (!ZintAvailable()) GTEST_SKIP() << "zint is not installed";
+  const std::string text = "XqftOKfg7Y";
+  const auto grid = GenerateWithZint(text, 18, 18);
+  ASSERT_TRUE(grid.has_value());
+  for (const LargeModuleCase c : {LargeModuleCase{16, 2}, {20, 0}, {24, 4}, {30, 2}}) {
+    const auto side = static_cast<std::uint32_t>(c.pixelsPerModule * 18 * 1.5 + 80);
+    Picture picture(side, side, 120);
+    DrawSymbol(picture, *grid, c.pixelsPerModule, 30, side / 2.0, side / 2.0, 40);
+    for (const bool down : {false, true}) {
+      if (c.blurRadius == 0) break;
+      const Picture sharp = picture;
+      for (std::uint32_t y = 0; y < side; ++y) {
+        for (std::uint32_t x = 0; x < side; ++x) {
+          int sum = 0, count = 0;
+          for (int d = -c.blurRadius; d <= c.blurRadius; ++d) {
+            const std::int64_t at = (down ? std::int64_t{y} : std::int64_t{x}) + d;
+            if (at < 0 || at >= side) continue;
+            const auto to = static_cast<std::uint32_t>(at);
+            sum += down ? sharp.At(x, to) : sharp.At(to, y);
+            ++count;
+          }
+          picture.Set(x, y, static_cast<std::uint8_t>(sum / count));
+        }
+      }
+    }
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 8);
+    for (std::uint32_t y = 0; y < side; ++y) {
+      for (std::uint32_t x = 0; x < side; ++x) {
+        picture.Set(x, y, static_cast<std::uint8_t>(std::clamp(picture.At(x, y) + noise(random), 0.0, 255.0)));
+      }
+    }
+    const ScanOutcome outcome = Scan(BuildDib(picture, DibFormat::kGrey8), {.searchOptions = kThorough});
+    ASSERT_EQ(outcome.symbols.size(), 1u) << c.pixelsPerModule << " px per module";
+    EXPECT_EQ(outcome.symbols[0].value, text) << c.pixelsPerModule << " px per module";
+    EXPECT_EQ(outcome.symbols[0].pass, LUMOBARDMREADER_PASS_THOROUGH) << c.pixelsPerModule << " px per module";
+  }
+}
 
 // A page with a clean symbol the usual pass reads and a small turned one only the thorough search
 // reads: each is reported once, the usual pass's first and unchanged.
