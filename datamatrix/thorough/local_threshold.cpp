@@ -64,19 +64,20 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
   std::uint32_t tilesAcross = 0;
   const std::vector<int> rangeSum = TileRangeSums(picture, tilesAcross);
   const std::size_t stride = static_cast<std::size_t>(w) + 1;
-  // The integral sums wrap modulo 2^32 on wide pictures; every difference taken of them below is
-  // a window's sum, far below 2^32, so unsigned arithmetic gives it exactly.
-  std::vector<std::uint32_t> integral(CheckedArrayBytes(stride, std::uint64_t{h} + 1, sizeof(std::uint32_t)) /
-                                          sizeof(std::uint32_t),
-                                      0);
-  for (std::uint32_t y = 0; y < h; ++y) {
+  // Per column, the sum of the window's rows, kept up to date row by row: a row enters below and
+  // one leaves above, so each pixel is added and taken away once and no picture-sized table of
+  // sums is written. A window holds at most (2 * kMeanRadius + 1) rows of 255, which fits 16 bits.
+  static_assert((2 * kMeanRadius + 1) * 255 <= 0xFFFF, "column sums must fit 16 bits");
+  std::vector<std::uint16_t> windowColumns(w, 0);
+  auto addRow = [&](std::uint32_t y) {
     const std::uint8_t* row = picture.Row(y);
-    std::uint32_t rowSum = 0;
-    for (std::uint32_t x = 0; x < w; ++x) {
-      rowSum += row[x];
-      integral[(y + 1) * stride + x + 1] = integral[y * stride + x + 1] + rowSum;
-    }
-  }
+    for (std::uint32_t x = 0; x < w; ++x) windowColumns[x] = static_cast<std::uint16_t>(windowColumns[x] + row[x]);
+  };
+  auto removeRow = [&](std::uint32_t y) {
+    const std::uint8_t* row = picture.Row(y);
+    for (std::uint32_t x = 0; x < w; ++x) windowColumns[x] = static_cast<std::uint16_t>(windowColumns[x] - row[x]);
+  };
+  for (std::uint32_t y = 0; y < std::min(h, kMeanRadius); ++y) addRow(y);
   if (dark) dark->assign(CheckedArrayBytes(w, h, 1), 0);
   if (darkInverted) darkInverted->assign(CheckedArrayBytes(w, h, 1), 0);
   // Window widths per column, clipped at the picture's sides.
@@ -84,9 +85,9 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
   for (std::uint32_t x = 0; x < w; ++x) {
     widths[x] = static_cast<std::int32_t>(std::min(w, x + kMeanRadius + 1) - (x > kMeanRadius ? x - kMeanRadius : 0));
   }
-  // Per row: the running sums of the window's columns (unsigned: they wrap on pictures wider than
-  // about 337k pixels, their differences do not) and, per pixel, the two sides of the mean rule and the
-  // range middles. The rule's products stay below 2^24, so single floats hold them exactly and
+  // Per row: the running sums of the window's columns from the left (unsigned: they wrap on
+  // pictures wider than about 337k pixels, their differences, a window's sum, do not) and, per
+  // pixel, the two sides of the mean rule and the range middles. The rule's products stay below 2^24, so single floats hold them exactly and
   // the comparisons are those of the integers.
   std::vector<std::uint32_t> columns(stride);
   std::vector<std::int32_t> middle(w), middleInverted(w);
@@ -95,9 +96,10 @@ void ThresholdLocally(const GreyPicture& picture, std::vector<std::uint8_t>* dar
   for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint32_t y0 = y > kMeanRadius ? y - kMeanRadius : 0;
     const std::uint32_t y1 = std::min(h, y + kMeanRadius + 1);
-    const std::uint32_t* upper = &integral[y0 * stride];
-    const std::uint32_t* lower = &integral[y1 * stride];
-    for (std::size_t x = 0; x < stride; ++x) columns[x] = lower[x] - upper[x];
+    if (y + kMeanRadius < h) addRow(y + kMeanRadius);
+    if (y > kMeanRadius) removeRow(y - kMeanRadius - 1);
+    columns[0] = 0;
+    for (std::uint32_t x = 0; x < w; ++x) columns[x + 1] = columns[x] + windowColumns[x];
     const auto rows = static_cast<std::int32_t>(y1 - y0);
     // Dark below mean - (4 + 0.06 * mean): the margin grows with the light level, so paper
     // noise never reads dark. In integers: 100 * level * n < 94 * sum - 400 * n; for the negative

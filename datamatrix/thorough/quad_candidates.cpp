@@ -272,17 +272,41 @@ std::vector<QuadCandidate> FindQuadCandidates(const std::vector<std::uint8_t>& d
   }
 
   // The hull needs only the outer ends of each row's pixels, taken at their pixel corners, and
-  // the box corners of the small groups that belong to a group.
+  // the box corners of the small groups that belong to a group. A row's lower corners and the
+  // next row's upper ones lie on one line of the grid, where only the outermost two can be on the
+  // hull: they are merged, which halves the points to sort.
   std::vector<std::vector<Point>> extremes(groups.size());
   constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
   std::vector<std::uint32_t> rowOf(groups.size(), kNoRow);
   std::vector<std::uint32_t> rowFirst(groups.size());
   std::vector<std::uint32_t> rowLast(groups.size());
+  // Per group, the lower corners of its last flushed row, not yet stored (line kNoRow: none).
+  std::vector<std::uint32_t> lowerLine(groups.size(), kNoRow);
+  std::vector<std::uint32_t> lowerFirst(groups.size());
+  std::vector<std::uint32_t> lowerEnd(groups.size());
+  auto storeLower = [&](std::uint32_t id) {
+    if (lowerLine[id] == kNoRow) return;
+    const auto line = static_cast<double>(lowerLine[id]);
+    extremes[id].insert(extremes[id].end(), {{static_cast<double>(lowerFirst[id]), line},
+                                             {static_cast<double>(lowerEnd[id]), line}});
+    lowerLine[id] = kNoRow;
+  };
   auto flush = [&](std::uint32_t id) {
-    const auto top = static_cast<double>(rowOf[id]);
-    const auto left = static_cast<double>(rowFirst[id]);
-    const auto right = static_cast<double>(rowLast[id] + 1);
-    extremes[id].insert(extremes[id].end(), {{left, top}, {left, top + 1}, {right, top}, {right, top + 1}});
+    const std::uint32_t top = rowOf[id];
+    std::uint32_t first = rowFirst[id];
+    std::uint32_t end = rowLast[id] + 1;
+    if (lowerLine[id] == top) {
+      first = std::min(first, lowerFirst[id]);
+      end = std::max(end, lowerEnd[id]);
+      lowerLine[id] = kNoRow;
+    } else {
+      storeLower(id);
+    }
+    extremes[id].insert(extremes[id].end(), {{static_cast<double>(first), static_cast<double>(top)},
+                                             {static_cast<double>(end), static_cast<double>(top)}});
+    lowerLine[id] = top + 1;
+    lowerFirst[id] = rowFirst[id];
+    lowerEnd[id] = rowLast[id] + 1;
   };
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const std::uint32_t id = groupOf[k];
@@ -295,7 +319,10 @@ std::vector<QuadCandidate> FindQuadCandidates(const std::vector<std::uint8_t>& d
     rowLast[id] = runs[k].last;
   }
   for (std::uint32_t id = 0; id < groups.size(); ++id) {
-    if (rowOf[id] != kNoRow) flush(id);
+    if (rowOf[id] != kNoRow) {
+      flush(id);
+      storeLower(id);
+    }
   }
 
   for (std::uint32_t id = 0; id < groups.size(); ++id) {
