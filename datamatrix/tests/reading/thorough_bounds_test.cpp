@@ -3,12 +3,14 @@
 // window sums that stay exact on any width. These run on every target the reader ships on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "reading/scan_helpers.h"
@@ -197,6 +199,53 @@ TEST(ThoroughBounds, DegenerateOutlinesGiveFinitePointsAndNoRead) {
   EXPECT_TRUE(std::isfinite(picture.Sample(kNaN, 5)));
   EXPECT_TRUE(std::isfinite(picture.Sample(5, kNaN)));
   EXPECT_EQ(picture.Sample(kInf, -kInf), picture.At(63, 0));
+}
+
+// Pixels in weak contrast (no 2x2-mean range reaches print), so only the mean rule decides: dark
+// below mean - (4 + 0.06 * mean) over the 25x25 window clipped at the sides. The window sums are
+// kept up to date row by row; on pictures shorter, narrower or just wider than the window every
+// pixel must be called as a direct count of its window calls it, in both polarities.
+TEST(ThoroughBounds, WindowSumsMatchADirectCountAtEverySize) {
+  constexpr int kRadius = 12;
+  std::mt19937 random(17);
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1, 1},   {5, 40}, {40, 5},  {12, 13}, {13, 12},
+                                                           {25, 25}, {26, 27}, {60, 31}, {31, 60}, {90, 90}};
+  for (const auto& [width, height] : sizes) {
+    GreyPicture picture;
+    std::uint8_t* pixels = picture.Allocate(width, height);
+    for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+      pixels[i] = static_cast<std::uint8_t>(110 + random() % 30);
+    }
+    std::vector<std::uint8_t> dark, inverted;
+    thorough::ThresholdLocally(picture, &dark, &inverted);
+    ASSERT_EQ(dark.size(), std::size_t{width} * height);
+    ASSERT_EQ(inverted.size(), dark.size());
+    int darkCount = 0, invertedCount = 0;
+    for (int y = 0; y < static_cast<int>(height); ++y) {
+      for (int x = 0; x < static_cast<int>(width); ++x) {
+        std::int64_t sum = 0, count = 0;
+        for (int wy = std::max(0, y - kRadius); wy <= std::min<int>(height - 1, y + kRadius); ++wy) {
+          for (int wx = std::max(0, x - kRadius); wx <= std::min<int>(width - 1, x + kRadius); ++wx) {
+            sum += pixels[static_cast<std::size_t>(wy) * width + wx];
+            ++count;
+          }
+        }
+        const std::int64_t level = pixels[static_cast<std::size_t>(y) * width + x];
+        const bool expectDark = 100 * level * count < 94 * sum - 400 * count;
+        const bool expectInverted = 100 * (255 - level) * count < 94 * (255 * count - sum) - 400 * count;
+        const std::size_t at = static_cast<std::size_t>(y) * width + x;
+        ASSERT_EQ(dark[at], expectDark ? 1 : 0) << width << "x" << height << " at " << x << "," << y;
+        ASSERT_EQ(inverted[at], expectInverted ? 1 : 0) << width << "x" << height << " at " << x << "," << y;
+        darkCount += expectDark;
+        invertedCount += expectInverted;
+      }
+    }
+    // Levels spread over 30 grey levels put pixels on both sides of the rule on larger pictures.
+    if (width * height >= 600) {
+      EXPECT_GT(darkCount, 0) << width << "x" << height;
+      EXPECT_GT(invertedCount, 0) << width << "x" << height;
+    }
+  }
 }
 
 // Small squares on light paper repeated across a picture 600,000 pixels wide, past where the
