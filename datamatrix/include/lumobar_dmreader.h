@@ -78,8 +78,9 @@ enum {
      it adds with pass LUMOBARDMREADER_PASS_THOROUGH or LUMOBARDMREADER_PASS_THOROUGH_INVERTED,
      never one the usual passes already reported. Like every result, it has passed Reed-Solomon
      error correction. On a page without print it adds less time than about two usual scans
-     take; on a 300-dpi page full of print (text, tables, stamps) the scan takes about 10 to 30
-     times as long as a usual one (dm_thorough_bench). */
+     take; on a 300-dpi page full of print (text, tables, stamps) the scan takes about 8 to 20
+     times as long as a usual one on grey and colour pages and 20 to 30 times on 1-bit pages,
+     whose usual scan is the cheapest (dm_thorough_bench). */
   LUMOBARDMREADER_SEARCH_THOROUGH = 1
 };
 
