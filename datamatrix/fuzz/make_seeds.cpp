@@ -17,7 +17,7 @@
 #include "support/degraded_symbols.h"
 #include "support/dib_builder.h"
 #include "support/symbol_generator.h"
-#include "tools/tool_test_support.hpp"
+#include "tools/tool_test_support.h"
 
 namespace {
 
@@ -103,33 +103,33 @@ void WritePictureSeeds(const fs::path& folder, const ModuleGrid& grid, const std
   fs::create_directories(scratch);
   std::vector<std::pair<std::string, fs::path>> files;
   for (const PixelKind kind : {PixelKind::Bilevel, PixelKind::Grey, PixelKind::Colour}) {
-    dmread::Picture page = dmread::test::blankPage(side, side, kind, 300);
-    dmread::test::drawSymbol(page, grid, 12, 12, module);
+    dmread::Picture page = dmread::test::BlankPage(side, side, kind, 300);
+    dmread::test::DrawSymbol(page, grid, 12, 12, module);
     const std::string stem = name + "-" + std::to_string(static_cast<int>(kind));
-    dmread::writePng(scratch / (stem + ".png"), page);
-    dmread::test::writePnm(scratch / (stem + ".pnm"), page, false);
+    dmread::WritePng(scratch / (stem + ".png"), page);
+    dmread::test::WritePnm(scratch / (stem + ".pnm"), page, false);
     files.push_back({stem + ".png", scratch / (stem + ".png")});
     files.push_back({stem + ".pnm", scratch / (stem + ".pnm")});
     if (kind != PixelKind::Bilevel) {
-      dmread::test::writeJpeg(scratch / (stem + ".jpg"), page);
+      dmread::test::WriteJpeg(scratch / (stem + ".jpg"), page);
       files.push_back({stem + ".jpg", scratch / (stem + ".jpg")});
     }
-    dmread::test::writeTiff(scratch / (stem + ".tif"), {page});
+    dmread::test::WriteTiff(scratch / (stem + ".tif"), {page});
     files.push_back({stem + ".tif", scratch / (stem + ".tif")});
   }
-  dmread::Picture grey = dmread::test::blankPage(side, side, PixelKind::Grey, 300);
-  dmread::test::drawSymbol(grey, grid, 12, 12, module);
+  dmread::Picture grey = dmread::test::BlankPage(side, side, PixelKind::Grey, 300);
+  dmread::test::DrawSymbol(grey, grid, 12, 12, module);
   using dmread::test::BmpLayout;
   for (const BmpLayout layout : {BmpLayout::Bits1Entry0White, BmpLayout::Bits8, BmpLayout::Bits24TopDown}) {
     const std::string stem = name + "-bmp" + std::to_string(static_cast<int>(layout));
-    dmread::test::writeBmp(scratch / (stem + ".bmp"), grey, layout);
+    dmread::test::WriteBmp(scratch / (stem + ".bmp"), grey, layout);
     files.push_back({stem + ".bmp", scratch / (stem + ".bmp")});
   }
   // GIF and WebP copies of the grey page, when Debian's python has its imaging module.
   const fs::path greyPng = scratch / (name + "-" + std::to_string(static_cast<int>(PixelKind::Grey)) + ".png");
   for (const char* extension : {"gif", "webp"}) {
     const fs::path converted = scratch / (name + "-grey." + extension);
-    const auto run = dmread::test::runProgram(
+    const auto run = dmread::test::RunProgram(
         "/usr/bin/python3", {"-c", "import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])",
                              greyPng.string(), converted.string()});
     if (run.exitCode == 0) files.push_back({converted.filename().string(), converted});

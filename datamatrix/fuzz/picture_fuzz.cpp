@@ -7,14 +7,14 @@
 #include <span>
 #include <vector>
 
-#include "packed_dib.hpp"
-#include "picture.hpp"
-#include "picture_reader.hpp"
+#include "packed_dib.h"
+#include "picture.h"
+#include "picture_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<dmread::Picture> pictures;
   try {
-    pictures = dmread::decodeImage(std::span<const std::uint8_t>(data, size));
+    pictures = dmread::DecodeImage(std::span<const std::uint8_t>(data, size));
   } catch (const dmread::ImageError&) {
     return 0;
   }
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<std::size_t>(picture.width) * picture.height * picture.bytesPerPixel();
     if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != expected) std::abort();
     if (picture.width > dmread::kMaxPictureSide || picture.height > dmread::kMaxPictureSide) std::abort();
-    if (makePackedDib(picture).size() < 40) std::abort();
+    if (MakePackedDib(picture).size() < 40) std::abort();
   }
   return 0;
 }

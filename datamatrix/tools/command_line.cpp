@@ -1,4 +1,4 @@
-#include "command_line.hpp"
+#include "command_line.h"
 
 #include <charconv>
 
@@ -6,7 +6,7 @@ namespace dmread {
 
 namespace {
 
-unsigned long parseNumber(const std::string& option, const std::string& text, unsigned long maximum) {
+unsigned long ParseNumber(const std::string& option, const std::string& text, unsigned long maximum) {
   unsigned long value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -15,13 +15,13 @@ unsigned long parseNumber(const std::string& option, const std::string& text, un
   return value;
 }
 
-void parseRectangle(const std::string& text, ScanSettings& scan) {
+void ParseRectangle(const std::string& text, ScanSettings& scan) {
   std::uint32_t values[4];
   std::size_t start = 0;
   for (int i = 0; i < 4; ++i) {
     const std::size_t comma = i < 3 ? text.find(',', start) : text.size();
     if (comma == std::string::npos) throw UsageError("--rect expects X,Y,WIDTH,HEIGHT, not \"" + text + "\"");
-    values[i] = static_cast<std::uint32_t>(parseNumber("--rect", text.substr(start, comma - start), 0xFFFFFFFFul));
+    values[i] = static_cast<std::uint32_t>(ParseNumber("--rect", text.substr(start, comma - start), 0xFFFFFFFFul));
     start = comma + 1;
   }
   scan.searchX = values[0];
@@ -32,7 +32,7 @@ void parseRectangle(const std::string& text, ScanSettings& scan) {
 
 }  // namespace
 
-std::string helpText() {
+std::string HelpText() {
   return R"(Usage: dmread [OPTION]... FILE...
 Finds and decodes DataMatrix (ECC200) symbols in image files.
 
@@ -73,7 +73,7 @@ found, 2 when any file could not be read or scanned, or the command line is wron
 )";
 }
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -118,16 +118,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       noValue();
       line.version = true;
     } else if (name == "--rect") {
-      parseRectangle(takeValue(), line.scan);
+      ParseRectangle(takeValue(), line.scan);
     } else if (name == "--max") {
-      line.scan.maximum = static_cast<std::uint8_t>(parseNumber(name, takeValue(), 255));
+      line.scan.maximum = static_cast<std::uint8_t>(ParseNumber(name, takeValue(), 255));
     } else if (name == "--thorough") {
       noValue();
       line.scan.thorough = true;
     } else if (name == "--passes") {
-      line.scan.passFlags = static_cast<std::uint8_t>(parseNumber(name, takeValue(), 255));
+      line.scan.passFlags = static_cast<std::uint8_t>(ParseNumber(name, takeValue(), 255));
     } else if (name == "-j" || name == "--jobs") {
-      line.jobs = static_cast<unsigned>(parseNumber(name, takeValue(), 256));
+      line.jobs = static_cast<unsigned>(ParseNumber(name, takeValue(), 256));
       if (line.jobs == 0) throw UsageError(name + " needs at least 1 job");
     } else {
       throw UsageError("unknown option " + argument);

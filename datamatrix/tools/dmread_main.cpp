@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "command_line.hpp"
-#include "error_stream.hpp"
-#include "file_scan.hpp"
-#include "ordered_runner.hpp"
+#include "command_line.h"
+#include "error_stream.h"
+#include "file_scan.h"
+#include "ordered_runner.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int run(const dmread::CommandLine& line) {
       if (stdinUsed) {
         input.stdinError = "standard input can be read only once";
       } else {
-        input.stdinBytes = dmread::readStandardInput(input.stdinError);
+        input.stdinBytes = dmread::ReadStandardInput(input.stdinError);
         stdinUsed = true;
       }
     }
@@ -43,17 +43,17 @@ int run(const dmread::CommandLine& line) {
 
   bool anyError = false;
   bool anySymbol = false;
-  dmread::scanInOrder(inputs, line.scan, line.jobs, [&](const std::vector<dmread::PictureReport>& reports) {
+  dmread::ScanInOrder(inputs, line.scan, line.jobs, [&](const std::vector<dmread::PictureReport>& reports) {
     for (const dmread::PictureReport& report : reports) {
       if (report.failed()) {
         anyError = true;
-        dmread::WriteErrorStream(dmread::formatError(report));
+        dmread::WriteErrorStream(dmread::FormatError(report));
       }
       if (!report.outcome.symbols.empty()) anySymbol = true;
       if (line.json) {
-        write(stdout, dmread::formatJson(report));
+        write(stdout, dmread::FormatJson(report));
       } else if (!report.failed() || !report.outcome.symbols.empty()) {
-        write(stdout, dmread::formatText(report));
+        write(stdout, dmread::FormatText(report));
       }
     }
   });
@@ -65,13 +65,13 @@ int run(const dmread::CommandLine& line) {
 
 int main(int argc, char** argv) {
   try {
-    const dmread::CommandLine line = dmread::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const dmread::CommandLine line = dmread::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.help) {
-      write(stdout, dmread::helpText());
+      write(stdout, dmread::HelpText());
       return kExitFound;
     }
     if (line.version) {
-      write(stdout, "dmread, reader library version " + std::to_string(dmread::libraryVersion()) + "\n");
+      write(stdout, "dmread, reader library version " + std::to_string(dmread::LibraryVersion()) + "\n");
       return kExitFound;
     }
     return run(line);

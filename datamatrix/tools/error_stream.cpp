@@ -1,4 +1,4 @@
-#include "error_stream.hpp"
+#include "error_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

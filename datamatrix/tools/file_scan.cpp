@@ -1,4 +1,4 @@
-#include "file_scan.hpp"
+#include "file_scan.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,15 +7,15 @@
 #include <memory>
 #include <new>
 
-#include "error_stream.hpp"
-#include "packed_dib.hpp"
-#include "picture_reader.hpp"
+#include "error_stream.h"
+#include "packed_dib.h"
+#include "picture_reader.h"
 
 namespace dmread {
 
 namespace {
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path) {
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) throw ImageError("is a directory, not an image file");
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
   return bytes;
 }
 
-std::string describeStatus(std::uint32_t status) {
+std::string DescribeStatus(std::uint32_t status) {
   const char* meaning = status == 3    ? "unsupported bit depth"
                         : status == 10 ? "out of memory"
                         : status == 14 ? "no picture given"
@@ -38,7 +38,7 @@ std::string describeStatus(std::uint32_t status) {
   return "reader failed with status " + std::to_string(status) + " (" + meaning + ")";
 }
 
-PictureReport fileFailure(const InputFile& input, const std::string& reason) {
+PictureReport FileFailure(const InputFile& input, const std::string& reason) {
   PictureReport report;
   report.file = input.name;
   report.error = reason;
@@ -47,7 +47,7 @@ PictureReport fileFailure(const InputFile& input, const std::string& reason) {
 
 }  // namespace
 
-std::vector<std::uint8_t> readStandardInput(std::string& error) {
+std::vector<std::uint8_t> ReadStandardInput(std::string& error) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];
   std::size_t got;
@@ -56,18 +56,18 @@ std::vector<std::uint8_t> readStandardInput(std::string& error) {
   return bytes;
 }
 
-std::vector<PictureReport> scanFile(const InputFile& input, const ScanSettings& settings) {
+std::vector<PictureReport> ScanFile(const InputFile& input, const ScanSettings& settings) {
   std::vector<Picture> pictures;
   try {
-    if (input.fromStdin && !input.stdinError.empty()) return {fileFailure(input, input.stdinError)};
+    if (input.fromStdin && !input.stdinError.empty()) return {FileFailure(input, input.stdinError)};
     std::vector<std::uint8_t> fileBytes;
-    if (!input.fromStdin) fileBytes = readWholeFile(input.name);
+    if (!input.fromStdin) fileBytes = ReadWholeFile(input.name);
     const QuietErrorStream quiet;  // the image libraries' own complaints; the reason is in ImageError
-    pictures = decodeImage(input.fromStdin ? std::span<const std::uint8_t>(input.stdinBytes) : fileBytes);
+    pictures = DecodeImage(input.fromStdin ? std::span<const std::uint8_t>(input.stdinBytes) : fileBytes);
   } catch (const ImageError& e) {
-    return {fileFailure(input, e.what())};
+    return {FileFailure(input, e.what())};
   } catch (const std::bad_alloc&) {
-    return {fileFailure(input, "out of memory while decoding the picture")};
+    return {FileFailure(input, "out of memory while decoding the picture")};
   }
 
   std::vector<PictureReport> reports;
@@ -78,10 +78,10 @@ std::vector<PictureReport> scanFile(const InputFile& input, const ScanSettings& 
     report.page = page;
     report.pageCount = pageCount;
     try {
-      std::vector<std::uint8_t> dib = makePackedDib(pictures[page - 1]);
+      std::vector<std::uint8_t> dib = MakePackedDib(pictures[page - 1]);
       pictures[page - 1] = Picture{};  // the DIB holds the pixels now; keep peak memory down
-      report.outcome = scanDib(dib, settings);
-      if (report.outcome.status != 0) report.error = describeStatus(report.outcome.status);
+      report.outcome = ScanDib(dib, settings);
+      if (report.outcome.status != 0) report.error = DescribeStatus(report.outcome.status);
     } catch (const std::bad_alloc&) {
       report.error = "out of memory while scanning the picture";
     }

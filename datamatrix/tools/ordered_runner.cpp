@@ -1,4 +1,4 @@
-#include "ordered_runner.hpp"
+#include "ordered_runner.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,10 +8,10 @@
 
 namespace dmread {
 
-void scanInOrder(const std::vector<InputFile>& inputs, const ScanSettings& settings, unsigned jobs,
+void ScanInOrder(const std::vector<InputFile>& inputs, const ScanSettings& settings, unsigned jobs,
                  const std::function<void(const std::vector<PictureReport>&)>& deliver) {
   if (jobs <= 1 || inputs.size() <= 1) {
-    for (const InputFile& input : inputs) deliver(scanFile(input, settings));
+    for (const InputFile& input : inputs) deliver(ScanFile(input, settings));
     return;
   }
 
@@ -21,7 +21,7 @@ void scanInOrder(const std::vector<InputFile>& inputs, const ScanSettings& setti
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < inputs.size();) {
-      std::vector<PictureReport> reports = scanFile(inputs[i], settings);
+      std::vector<PictureReport> reports = ScanFile(inputs[i], settings);
       std::lock_guard<std::mutex> hold(lock);
       done[i] = std::move(reports);
       finished.notify_all();

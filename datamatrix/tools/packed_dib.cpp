@@ -1,4 +1,4 @@
-#include "packed_dib.hpp"
+#include "packed_dib.h"
 
 #include <cstring>
 
@@ -18,14 +18,14 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 // Pixels per metre from dots per inch, rounded as the library rounds its own conversion. A file
 // can claim any resolution; one beyond the header's signed 32-bit field is no real resolution and
 // is written as 0, "not given", like a missing one.
-std::uint32_t pixelsPerMetre(double dpi) {
+std::uint32_t PixelsPerMetre(double dpi) {
   const double perMetre = dpi * 100 / 2.54 + 0.5;
   return dpi > 0 && perMetre < 2147483648.0 ? static_cast<std::uint32_t>(perMetre) : 0;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> makePackedDib(const Picture& picture) {
+std::vector<std::uint8_t> MakePackedDib(const Picture& picture) {
   const unsigned bits = picture.kind == PixelKind::Bilevel ? 1 : picture.kind == PixelKind::Grey ? 8 : 24;
   const std::size_t colours = bits == 1 ? 2 : bits == 8 ? 256 : 0;
   const std::size_t width = static_cast<std::size_t>(picture.width);
@@ -43,8 +43,8 @@ std::vector<std::uint8_t> makePackedDib(const Picture& picture) {
   put16(header + 14, static_cast<std::uint16_t>(bits));
   put32(header + 16, 0);  // uncompressed
   put32(header + 20, static_cast<std::uint32_t>(pixelBytes));
-  put32(header + 24, pixelsPerMetre(picture.dpiX));
-  put32(header + 28, pixelsPerMetre(picture.dpiY));
+  put32(header + 24, PixelsPerMetre(picture.dpiX));
+  put32(header + 28, PixelsPerMetre(picture.dpiY));
   put32(header + 32, static_cast<std::uint32_t>(colours));
   put32(header + 36, static_cast<std::uint32_t>(colours));
 

@@ -1,8 +1,8 @@
-#include "picture.hpp"
+#include "picture.h"
 
 namespace dmread {
 
-void checkPictureSize(std::int64_t width, std::int64_t height) {
+void CheckPictureSize(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0)
     throw ImageError("picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
   if (width > kMaxPictureSide || height > kMaxPictureSide)

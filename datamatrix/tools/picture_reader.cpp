@@ -1,4 +1,4 @@
-#include "picture_reader.hpp"
+#include "picture_reader.h"
 
 #include <leptonica/allheaders.h>
 
@@ -96,7 +96,7 @@ void CheckGifBlocks(std::span<const std::uint8_t> bytes) {
   const std::size_t size = bytes.size();
   const auto truncated = [] { return ImageError("damaged GIF: file ends before the picture does (truncated)"); };
   if (size < 13) throw truncated();
-  checkPictureSize(Le16(&bytes[6]), Le16(&bytes[8]));
+  CheckPictureSize(Le16(&bytes[6]), Le16(&bytes[8]));
   std::size_t position = 13;
   if (bytes[10] & 0x80) position += 3u << ((bytes[10] & 7) + 1);  // global colour table
   const auto skipSubBlocks = [&] {
@@ -120,7 +120,7 @@ void CheckGifBlocks(std::span<const std::uint8_t> bytes) {
       if (size - position < 9) throw truncated();
       const std::uint16_t width = Le16(&bytes[position + 4]), height = Le16(&bytes[position + 6]);
       const std::uint8_t flags = bytes[position + 8];
-      checkPictureSize(width, height);
+      CheckPictureSize(width, height);
       pixels += static_cast<std::int64_t>(width) * height;
       if (++frames > kMaxGifFrames || pixels > static_cast<std::int64_t>(kMaxPictureSide) * kMaxPictureSide)
         throw ImageError("unsupported GIF: more frames than the " + std::to_string(kMaxGifFrames) +
@@ -154,7 +154,7 @@ void CheckPngChunks(std::span<const std::uint8_t> bytes) {
     if (bytes.size() - position - 8 < static_cast<std::size_t>(length) + 4) throw truncated();
     if (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13))
       throw ImageError("damaged PNG: the file does not start with its header chunk");
-    if (first) checkPictureSize(Be32(type + 4), Be32(type + 8));
+    if (first) CheckPictureSize(Be32(type + 4), Be32(type + 8));
     if (std::memcmp(type, "IEND", 4) == 0) return;
     position += 12 + static_cast<std::size_t>(length);
   }
@@ -165,7 +165,7 @@ void CheckPngChunks(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> SeparatedPlainBits(std::span<const std::uint8_t> bytes) {
   std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + 2);
   std::size_t position = 2;
-  const auto skipSpaceAndComments = [&] {
+  const auto SkipSpaceAndComments = [&] {
     while (position < bytes.size()) {
       if (bytes[position] == '#') {
         while (position < bytes.size() && bytes[position] != '\n') ++position;
@@ -177,13 +177,13 @@ std::vector<std::uint8_t> SeparatedPlainBits(std::span<const std::uint8_t> bytes
     }
   };
   for (int field = 0; field < 2; ++field) {  // width and height
-    skipSpaceAndComments();
+    SkipSpaceAndComments();
     out.push_back('\n');
     while (position < bytes.size() && bytes[position] >= '0' && bytes[position] <= '9')
       out.push_back(bytes[position++]);
   }
   out.push_back('\n');
-  for (skipSpaceAndComments(); position < bytes.size(); skipSpaceAndComments()) {
+  for (SkipSpaceAndComments(); position < bytes.size(); SkipSpaceAndComments()) {
     out.push_back(bytes[position++]);
     out.push_back(' ');
   }
@@ -205,7 +205,7 @@ HeaderFacts CheckHeader(std::span<const std::uint8_t> bytes, FileFormat format) 
   l_int32 found = 0, width = 0, height = 0, bits = 0, samples = 0, palette = 0;
   if (pixReadHeaderMem(bytes.data(), bytes.size(), &found, &width, &height, &bits, &samples, &palette) != 0)
     throw Undecodable(format);
-  checkPictureSize(width, height);
+  CheckPictureSize(width, height);
   facts.colour = samples >= 3;
   return facts;
 }
@@ -336,7 +336,7 @@ bool HasTransparentEntry(PIXCMAP* palette) {
 }
 
 Picture PictureFromPix(PIX* pix, bool colourFile, FileFormat format, bool swapRedBlue = false) {
-  checkPictureSize(pixGetWidth(pix), pixGetHeight(pix));
+  CheckPictureSize(pixGetWidth(pix), pixGetHeight(pix));
   Picture picture;
   PIXCMAP* palette = pixGetColormap(pix);
   const int depth = pixGetDepth(pix);
@@ -415,7 +415,7 @@ std::vector<bool> CheckTiffPages(std::span<const std::uint8_t> bytes) {
       if (tag == 277) samples = value;
     }
     try {
-      checkPictureSize(width, height);
+      CheckPictureSize(width, height);
     } catch (const ImageError& e) {
       throw ImageError("TIFF " + page + ": " + e.what());
     }
@@ -445,7 +445,7 @@ std::vector<Picture> DecodeTiffPages(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::vector<Picture> decodeImage(std::span<const std::uint8_t> bytes) {
+std::vector<Picture> DecodeImage(std::span<const std::uint8_t> bytes) {
   QuietLeptonica();
   leptonicaMessages.clear();
   if (bytes.empty()) throw ImageError("file is empty");

@@ -1,4 +1,4 @@
-#include "picture_report.hpp"
+#include "picture_report.h"
 
 #include <cstdio>
 
@@ -6,24 +6,24 @@ namespace dmread {
 
 namespace {
 
-std::string hexByte(unsigned char c, const char* prefix) {
+std::string HexByte(unsigned char c, const char* prefix) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%s%02x", prefix, c);
   return buffer;
 }
 
-std::string pictureName(const PictureReport& report) {
+std::string PictureName(const PictureReport& report) {
   if (report.pageCount > 1) return report.file + " page " + std::to_string(report.page);
   return report.file;
 }
 
-const char* statusWord(const PictureReport& report) {
+const char* StatusWord(const PictureReport& report) {
   if (report.failed()) return "error";
   return report.outcome.symbols.empty() ? "none" : "found";
 }
 
 // Printable ASCII stays, backslash and quote get a backslash, every other byte is hex-escaped.
-std::string escapeWith(std::string_view bytes, const char* hexPrefix) {
+std::string EscapeWith(std::string_view bytes, const char* hexPrefix) {
   std::string out;
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
@@ -33,7 +33,7 @@ std::string escapeWith(std::string_view bytes, const char* hexPrefix) {
     } else if (c >= 0x20 && c <= 0x7E) {
       out += ch;
     } else {
-      out += hexByte(c, hexPrefix);
+      out += HexByte(c, hexPrefix);
     }
   }
   return out;
@@ -41,35 +41,35 @@ std::string escapeWith(std::string_view bytes, const char* hexPrefix) {
 
 }  // namespace
 
-std::string escapeBytes(std::string_view bytes) { return escapeWith(bytes, "\\x"); }
+std::string EscapeBytes(std::string_view bytes) { return EscapeWith(bytes, "\\x"); }
 
-std::string jsonString(std::string_view bytes) {
+std::string JsonString(std::string_view bytes) {
   std::string out(1, '"');
-  out += escapeWith(bytes, "\\u00");
+  out += EscapeWith(bytes, "\\u00");
   out += '"';
   return out;
 }
 
-std::string formatText(const PictureReport& report) {
-  const std::string name = pictureName(report);
+std::string FormatText(const PictureReport& report) {
+  const std::string name = PictureName(report);
   if (report.outcome.symbols.empty()) return name + ": no symbol found\n";
   std::string out;
   for (const FoundSymbol& s : report.outcome.symbols) {
     out += name + ": " + std::to_string(s.rows) + "x" + std::to_string(s.columns) + " pass " +
            std::to_string(s.pass) + " corners";
     for (const Corner& c : s.corners) out += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
-    out += " \"" + escapeBytes(s.text) + "\"\n";
+    out += " \"" + EscapeBytes(s.text) + "\"\n";
   }
   return out;
 }
 
-std::string formatJson(const PictureReport& report) {
-  std::string out = "{\"file\":" + jsonString(report.file);
+std::string FormatJson(const PictureReport& report) {
+  std::string out = "{\"file\":" + JsonString(report.file);
   out += ",\"page\":" + (report.page > 0 ? std::to_string(report.page) : std::string("null"));
-  out += ",\"status\":\"" + std::string(statusWord(report)) + "\"";
+  out += ",\"status\":\"" + std::string(StatusWord(report)) + "\"";
   if (report.failed()) {
     if (report.page > 0) out += ",\"code\":" + std::to_string(report.outcome.status);
-    out += ",\"error\":" + jsonString(report.error);
+    out += ",\"error\":" + JsonString(report.error);
   } else {
     out += ",\"code\":" + std::to_string(report.outcome.status);
   }
@@ -81,7 +81,7 @@ std::string formatJson(const PictureReport& report) {
     if (!first) out += ",";
     first = false;
     out += "{\"text\":";
-    out += jsonString(s.text);
+    out += JsonString(s.text);
     out += ",\"rows\":" + std::to_string(s.rows) +
            ",\"columns\":" + std::to_string(s.columns) + ",\"corners\":[";
     for (std::size_t i = 0; i < s.corners.size(); ++i) {
@@ -95,8 +95,8 @@ std::string formatJson(const PictureReport& report) {
   return out + "]}\n";
 }
 
-std::string formatError(const PictureReport& report) {
-  return "dmread: " + pictureName(report) + ": " + report.error + "\n";
+std::string FormatError(const PictureReport& report) {
+  return "dmread: " + PictureName(report) + ": " + report.error + "\n";
 }
 
 }  // namespace dmread

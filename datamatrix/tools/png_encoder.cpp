@@ -1,4 +1,4 @@
-#include "png_encoder.hpp"
+#include "png_encoder.h"
 
 #include <png.h>
 
@@ -22,9 +22,9 @@ struct PngWriteState {
   std::vector<std::uint8_t> line;
 };
 
-png_uint_32 pixelsPerMetre(double dpi) { return static_cast<png_uint_32>(dpi / 0.0254 + 0.5); }
+png_uint_32 PixelsPerMetre(double dpi) { return static_cast<png_uint_32>(dpi / 0.0254 + 0.5); }
 
-void collectPalette(PngWriteState& state) {
+void CollectPalette(PngWriteState& state) {
   const Picture& picture = *state.picture;
   std::map<std::array<std::uint8_t, 3>, std::uint8_t> indexOf;
   for (int y = 0; y < picture.height; ++y)
@@ -55,7 +55,7 @@ bool encode(png_structp png, png_infop info, PngWriteState& state) {
                colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (state.asPalette) png_set_PLTE(png, info, state.palette.data(), static_cast<int>(state.palette.size()));
   if (picture.dpiX > 0 && picture.dpiY > 0)
-    png_set_pHYs(png, info, pixelsPerMetre(picture.dpiX), pixelsPerMetre(picture.dpiY), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, PixelsPerMetre(picture.dpiX), PixelsPerMetre(picture.dpiY), PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y) {
     if (state.asPalette) {
@@ -75,12 +75,12 @@ bool encode(png_structp png, png_infop info, PngWriteState& state) {
 
 }  // namespace
 
-void writePng(const std::filesystem::path& path, const Picture& picture, bool asPalette) {
+void WritePng(const std::filesystem::path& path, const Picture& picture, bool asPalette) {
   PngWriteState state;
   state.picture = &picture;
   state.asPalette = asPalette;
   state.line.resize(static_cast<std::size_t>(picture.width) / 8 + 1);
-  if (asPalette) collectPalette(state);
+  if (asPalette) CollectPalette(state);
 
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) throw std::runtime_error("cannot write " + path.string());

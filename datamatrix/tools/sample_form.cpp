@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "picture.hpp"
-#include "png_encoder.hpp"
+#include "picture.h"
+#include "png_encoder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using Modules = std::vector<std::vector<bool>>;
 
 // The bottom row of an ECC200 symbol is solid dark, so its dark modules count the columns; the
 // dump pads each row to whole hexadecimal digits.
-Modules parseDump(std::istream& in) {
+Modules ParseDump(std::istream& in) {
   Modules rows;
   for (std::string line; std::getline(in, line);) {
     std::vector<bool> row;
@@ -47,7 +47,7 @@ void fill(dmread::Picture& page, int left, int top, int width, int height, std::
 
 // Boxes, rules and word-like blocks standing in for a printed court form, so that the reader has
 // to pick the symbol out of other dark marks.
-void drawForm(dmread::Picture& page) {
+void DrawForm(dmread::Picture& page) {
   constexpr std::uint8_t kInk = 35;
   fill(page, 180, 180, 1500, 70, kInk);  // title bar
   unsigned seed = 12345;
@@ -75,12 +75,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const Modules modules = parseDump(std::cin);
+    const Modules modules = ParseDump(std::cin);
     dmread::Picture page;
     page.allocate(2480, 3508, dmread::PixelKind::Grey);  // A4 at 300 dpi
     page.dpiX = page.dpiY = 300;
     fill(page, 0, 0, page.width, page.height, 246);  // slightly grey paper
-    drawForm(page);
+    DrawForm(page);
 
     // Top right, 10 pixels (0.85 mm) a module, clear of the form's marks.
     constexpr int kModule = 10;
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     for (std::size_t r = 0; r < modules.size(); ++r)
       for (int c = 0; c < columns; ++c)
         if (modules[r][c]) fill(page, left + c * kModule, top + static_cast<int>(r) * kModule, kModule, kModule, 20);
-    dmread::writePng(argv[1], page);
+    dmread::WritePng(argv[1], page);
   } catch (const std::exception& e) {
     std::cerr << "dmsampleform: " << e.what() << "\n";
     return 1;

@@ -1,4 +1,4 @@
-#include "symbol_scan.hpp"
+#include "symbol_scan.h"
 
 #include <lumobar_dmreader.h>
 
@@ -15,7 +15,7 @@ struct FreeScanner {
 
 }  // namespace
 
-ScanOutcome scanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& settings) {
+ScanOutcome ScanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& settings) {
   std::unique_ptr<BarScanner, FreeScanner> scanner(LUMOBARDMREADER_NewBarScanner());
   if (!scanner) throw std::bad_alloc();
   LUMOBARDMREADER_SetDibSource(scanner.get(), dib.data());
@@ -51,6 +51,6 @@ ScanOutcome scanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& se
   return outcome;
 }
 
-int libraryVersion() { return LUMOBARDMREADER_GetVersion(); }
+int LibraryVersion() { return LUMOBARDMREADER_GetVersion(); }
 
 }  // namespace dmread

@@ -7,7 +7,7 @@
 
 namespace wexa::adapters {
 
-void writeFileAtomically(const std::filesystem::path& target,
+void WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(const std::filesystem::path&)>& write) {
   auto temporary = target;
   temporary += ".part";

@@ -11,13 +11,13 @@ BilevelPage::BilevelPage(int w, int h, int resolution) : width(w), height(h), dp
   bits.assign(static_cast<std::size_t>(stride()) * h, 0);
 }
 
-void BilevelPage::setBlack(int x, int y, bool on) {
+void BilevelPage::SetBlack(int x, int y, bool on) {
   auto& byte = bits[static_cast<std::size_t>(y) * stride() + x / 8];
   const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
   byte = on ? (byte | mask) : (byte & ~mask);
 }
 
-int otsuThreshold(const GreyImage& grey) {
+int OtsuThreshold(const GreyImage& grey) {
   std::array<std::uint64_t, 256> histogram{};
   for (auto s : grey.samples) ++histogram[s];
   const double total = static_cast<double>(grey.samples.size());
@@ -45,7 +45,7 @@ int otsuThreshold(const GreyImage& grey) {
   return bestVariance <= 0 ? 0 : best;
 }
 
-BilevelPage binarise(const GreyImage& grey, int threshold) {
+BilevelPage Binarise(const GreyImage& grey, int threshold) {
   if (grey.samples.size() != static_cast<std::size_t>(grey.width) * grey.height)
     throw std::invalid_argument("grey image size does not match its samples");
   BilevelPage page(grey.width, grey.height, grey.dpi);
@@ -58,9 +58,9 @@ BilevelPage binarise(const GreyImage& grey, int threshold) {
   return page;
 }
 
-BilevelPage binarise(const GreyImage& grey) { return binarise(grey, otsuThreshold(grey)); }
+BilevelPage Binarise(const GreyImage& grey) { return Binarise(grey, OtsuThreshold(grey)); }
 
-PixelRect clipToPage(const BilevelPage& page, PixelRect r) {
+PixelRect ClipToPage(const BilevelPage& page, PixelRect r) {
   const long left = std::max(0, r.left), top = std::max(0, r.top);
   const long right = std::min<long>(page.width, static_cast<long>(r.left) + std::max(0, r.width));
   const long bottom = std::min<long>(page.height, static_cast<long>(r.top) + std::max(0, r.height));
@@ -69,12 +69,12 @@ PixelRect clipToPage(const BilevelPage& page, PixelRect r) {
           static_cast<int>(bottom - top)};
 }
 
-BilevelPage crop(const BilevelPage& page, PixelRect rect) {
-  const auto r = clipToPage(page, rect);
+BilevelPage Crop(const BilevelPage& page, PixelRect rect) {
+  const auto r = ClipToPage(page, rect);
   BilevelPage out(r.width, r.height, page.dpi);
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x)
-      if (page.black(r.left + x, r.top + y)) out.setBlack(x, y, true);
+      if (page.black(r.left + x, r.top + y)) out.SetBlack(x, y, true);
   return out;
 }
 

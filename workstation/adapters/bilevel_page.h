@@ -23,7 +23,7 @@ struct BilevelPage {
   bool black(int x, int y) const {
     return (bits[static_cast<std::size_t>(y) * stride() + x / 8] >> (7 - x % 8)) & 1;
   }
-  void setBlack(int x, int y, bool on);
+  void SetBlack(int x, int y, bool on);
   std::span<const std::uint8_t> row(int y) const {
     return {bits.data() + static_cast<std::size_t>(y) * stride(), static_cast<std::size_t>(stride())};
   }
@@ -44,11 +44,11 @@ struct GreyImage {
 // global cut chosen from the page's own histogram follows the scanner's brightness without
 // tuning, where a fixed mid-grey cut loses faint print on dark paper or fills light grey
 // backgrounds with black.
-int otsuThreshold(const GreyImage& grey);
+int OtsuThreshold(const GreyImage& grey);
 
 // Pixels darker than the threshold become black.
-BilevelPage binarise(const GreyImage& grey, int threshold);
-BilevelPage binarise(const GreyImage& grey);
+BilevelPage Binarise(const GreyImage& grey, int threshold);
+BilevelPage Binarise(const GreyImage& grey);
 
 // The rectangle clipped to the page; width or height 0 when nothing of it lies on the page.
 struct PixelRect {
@@ -57,9 +57,9 @@ struct PixelRect {
   int width = 0;
   int height = 0;
 };
-PixelRect clipToPage(const BilevelPage& page, PixelRect rect);
+PixelRect ClipToPage(const BilevelPage& page, PixelRect rect);
 
-BilevelPage crop(const BilevelPage& page, PixelRect rect);
+BilevelPage Crop(const BilevelPage& page, PixelRect rect);
 
 // Turns the page by 180 degrees in place (a sheet fed upside down becomes upright).
 void TurnUpsideDown(BilevelPage& page);

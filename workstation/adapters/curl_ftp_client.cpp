@@ -16,36 +16,36 @@ namespace {
 // How often a waiting step hands control to the wait hook.
 constexpr int kHookIntervalMs = 40;
 
-void initCurlOnce() {
+void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Replies and listings libcurl would otherwise print on stdout.
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-void checkRemoteName(const std::string& name) {
+void CheckRemoteName(const std::string& name) {
   if (name.empty() || name.find_first_of("/\r\n", 0) != std::string::npos || name.find('\0') != std::string::npos)
     throw CurlFtpError("Invalid remote file name: \"" + name + "\"", CURLE_OK, 0);
 }
 
-std::string escapeSegment(CURL* curl, const std::string& segment) {
+std::string EscapeSegment(CURL* curl, const std::string& segment) {
   std::unique_ptr<char, decltype(&curl_free)> escaped(
       curl_easy_escape(curl, segment.c_str(), static_cast<int>(segment.size())), curl_free);
   return escaped ? std::string(escaped.get()) : segment;
 }
 
-std::string joinFolders(const std::string& current, const std::string& path) {
+std::string JoinFolders(const std::string& current, const std::string& path) {
   if (path.starts_with('/') || current.empty()) return path;
   return current.ends_with('/') ? current + path : current + "/" + path;
 }
 
 // The server answered the step with a refusal; the control connection is still good.
-bool isRefusal(CURLcode code) {
+bool IsRefusal(CURLcode code) {
   switch (code) {
     case CURLE_REMOTE_ACCESS_DENIED:
     case CURLE_REMOTE_FILE_NOT_FOUND:
@@ -60,7 +60,7 @@ bool isRefusal(CURLcode code) {
   }
 }
 
-long wholeSeconds(std::chrono::steady_clock::duration waited) {
+long WholeSeconds(std::chrono::steady_clock::duration waited) {
   return static_cast<long>(std::chrono::round<std::chrono::seconds>(waited).count());
 }
 
@@ -84,7 +84,7 @@ struct SocketHooks {
   }
 };
 
-CurlFtpClient::CurlFtpClient(FtpClientSettings settings) : settings_(settings) { initCurlOnce(); }
+CurlFtpClient::CurlFtpClient(FtpClientSettings settings) : settings_(settings) { InitCurlOnce(); }
 
 CurlFtpClient::~CurlFtpClient() {
   // Whoever set the hook may be gone already.
@@ -92,7 +92,7 @@ CurlFtpClient::~CurlFtpClient() {
   Disconnect();
 }
 
-std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& file) const {
+std::string CurlFtpClient::UrlFor(const std::string& folder, const std::string& file) const {
   const bool ipv6Literal = host_.find(':') != std::string::npos;
   std::string url = "ftp://" + (ipv6Literal ? "[" + host_ + "]" : host_) + ":" + std::to_string(settings_.port) + "/";
   // A leading %2F makes libcurl send the folder as one absolute CWD argument.
@@ -103,16 +103,16 @@ std::string CurlFtpClient::urlFor(const std::string& folder, const std::string& 
     if (end == std::string::npos) end = folder.size();
     if (end > start) {
       if (!segments.empty()) segments += '/';
-      segments += escapeSegment(curl_, folder.substr(start, end - start));
+      segments += EscapeSegment(curl_, folder.substr(start, end - start));
     }
     start = end + 1;
   }
   if (folder.starts_with('/')) url += "%2F";
   if (!segments.empty() || folder.starts_with('/')) url += segments + "/";
-  return url + escapeSegment(curl_, file);
+  return url + EscapeSegment(curl_, file);
 }
 
-int CurlFtpClient::runTransfer(std::uint64_t bytesTotal, bool& cancelled) {
+int CurlFtpClient::RunTransfer(std::uint64_t bytesTotal, bool& cancelled) {
   cancelled = false;
   curl_multi_add_handle(multi_, curl_);
   CURLcode result = CURLE_OK;
@@ -156,7 +156,7 @@ int CurlFtpClient::runTransfer(std::uint64_t bytesTotal, bool& cancelled) {
   return result;
 }
 
-std::string CurlFtpClient::failureText(int code, std::uint64_t bytesTotal,
+std::string CurlFtpClient::FailureText(int code, std::uint64_t bytesTotal,
                                        std::chrono::steady_clock::duration waited) const {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT: {
@@ -165,20 +165,20 @@ std::string CurlFtpClient::failureText(int code, std::uint64_t bytesTotal,
       if (bytesTotal > 0 && sent > 0 && static_cast<std::uint64_t>(sent) < bytesTotal)
         return "the transfer stalled: the server took no data for " + std::to_string(settings_.stallTimeout.count()) +
                " s after " + std::to_string(sent) + " of " + std::to_string(bytesTotal) + " bytes";
-      return "the server did not answer within " + std::to_string(wholeSeconds(waited)) + " s";
+      return "the server did not answer within " + std::to_string(WholeSeconds(waited)) + " s";
     }
     case CURLE_FTP_ACCEPT_TIMEOUT:
-      return "the server did not open the data connection within " + std::to_string(wholeSeconds(waited)) + " s";
+      return "the server did not open the data connection within " + std::to_string(WholeSeconds(waited)) + " s";
     default:
       return curl_easy_strerror(static_cast<CURLcode>(code));
   }
 }
 
-void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) {
+void CurlFtpClient::Perform(const std::string& where, std::uint64_t bytesTotal) {
   errorBuffer_[0] = '\0';
   const auto started = std::chrono::steady_clock::now();
   bool cancelled = false;
-  const auto code = static_cast<CURLcode>(runTransfer(bytesTotal, cancelled));
+  const auto code = static_cast<CURLcode>(RunTransfer(bytesTotal, cancelled));
   if (code == CURLE_OK) return;
   if (cancelled) {
     // The sockets go first: libcurl's own QUIT at cleanup then fails at once instead of waiting
@@ -192,11 +192,11 @@ void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) 
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
   // The error buffer is not used: in active mode it can hold a harmless address message from
   // earlier in the transfer that would hide the real cause.
-  std::string what = where + " failed: " + failureText(code, bytesTotal, std::chrono::steady_clock::now() - started);
+  std::string what = where + " failed: " + FailureText(code, bytesTotal, std::chrono::steady_clock::now() - started);
   // After a time-out the last reply is an earlier step's good one and would only mislead.
   const bool timedOut = code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FTP_ACCEPT_TIMEOUT;
   if (reply > 0 && !timedOut) what += " (server reply " + std::to_string(reply) + ")";
-  if (!isRefusal(code)) {
+  if (!IsRefusal(code)) {
     // libcurl has dropped the connection; a later step must not quietly open a new one.
     loggedIn_ = false;
     Disconnect();
@@ -205,7 +205,7 @@ void CurlFtpClient::perform(const std::string& where, std::uint64_t bytesTotal) 
   throw CurlFtpError(what, code, reply);
 }
 
-CURL* CurlFtpClient::requireConnection(const char* step) {
+CURL* CurlFtpClient::RequireConnection(const char* step) {
   if (!curl_) throw CurlFtpError(std::string(step) + " failed: not connected", CURLE_OK, 0);
   curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
@@ -237,8 +237,8 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
   curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
   curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &SocketHooks::Close);
   curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Discard);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
@@ -259,10 +259,10 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
     curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
   }
-  requireConnection("Connect");
-  curl_easy_setopt(c, CURLOPT_URL, urlFor("", "").c_str());
+  RequireConnection("Connect");
+  curl_easy_setopt(c, CURLOPT_URL, UrlFor("", "").c_str());
   try {
-    perform("Connect to " + host_);
+    Perform("Connect to " + host_);
   } catch (...) {
     Disconnect();
     throw;
@@ -272,12 +272,12 @@ void CurlFtpClient::Connect(const std::string& host, const std::string& user, co
 
 bool CurlFtpClient::IsConnected() {
   if (!curl_) return false;
-  CURL* c = requireConnection("Connection check");
+  CURL* c = RequireConnection("Connection check");
   curl_slist noop{const_cast<char*>("NOOP"), nullptr};
   curl_easy_setopt(c, CURLOPT_QUOTE, &noop);
-  curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, "").c_str());
+  curl_easy_setopt(c, CURLOPT_URL, UrlFor(directory_, "").c_str());
   try {
-    perform("Connection check on " + host_);
+    Perform("Connection check on " + host_);
   } catch (const FtpCancelled&) {
     throw;
   } catch (const FtpError&) {
@@ -289,18 +289,18 @@ bool CurlFtpClient::IsConnected() {
 }
 
 void CurlFtpClient::ChangeDirectory(const std::string& path) {
-  CURL* c = requireConnection("Change directory");
+  CURL* c = RequireConnection("Change directory");
   if (path.empty() || path.find_first_of("\r\n") != std::string::npos || path.find('\0') != std::string::npos)
     throw CurlFtpError("Invalid remote folder: \"" + path + "\"", CURLE_OK, 0);
-  const std::string target = joinFolders(directory_, path);
-  curl_easy_setopt(c, CURLOPT_URL, urlFor(target, "").c_str());
-  perform("Change directory to " + path + " on " + host_);
+  const std::string target = JoinFolders(directory_, path);
+  curl_easy_setopt(c, CURLOPT_URL, UrlFor(target, "").c_str());
+  Perform("Change directory to " + path + " on " + host_);
   directory_ = target;
 }
 
 void CurlFtpClient::Store(const std::filesystem::path& localFile, const std::string& remoteName) {
-  CURL* c = requireConnection("Store");
-  checkRemoteName(remoteName);
+  CURL* c = RequireConnection("Store");
+  CheckRemoteName(remoteName);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(localFile.c_str(), "rb"));
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(localFile, ec);
@@ -310,21 +310,21 @@ void CurlFtpClient::Store(const std::filesystem::path& localFile, const std::str
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READDATA, file.get());
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes));
-  curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, remoteName).c_str());
+  curl_easy_setopt(c, CURLOPT_URL, UrlFor(directory_, remoteName).c_str());
   try {
-    perform("Store " + remoteName + " on " + host_, bytes);
+    Perform("Store " + remoteName + " on " + host_, bytes);
   } catch (...) {
-    if (curl_) requireConnection("Store");
+    if (curl_) RequireConnection("Store");
     throw;
   }
-  requireConnection("Store");
+  RequireConnection("Store");
 }
 
 std::uint64_t CurlFtpClient::Size(const std::string& remoteName) {
-  CURL* c = requireConnection("Size");
-  checkRemoteName(remoteName);
-  curl_easy_setopt(c, CURLOPT_URL, urlFor(directory_, remoteName).c_str());
-  perform("Size of " + remoteName + " on " + host_);
+  CURL* c = RequireConnection("Size");
+  CheckRemoteName(remoteName);
+  curl_easy_setopt(c, CURLOPT_URL, UrlFor(directory_, remoteName).c_str());
+  Perform("Size of " + remoteName + " on " + host_);
   curl_off_t length = -1;
   curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (length < 0)
@@ -344,12 +344,12 @@ void CurlFtpClient::Disconnect() {
     loggedIn_ = false;
     // Said here, where the wait hook runs and the reply limit holds: libcurl's own QUIT at
     // cleanup would block the thread for as long as a silent server makes it wait.
-    requireConnection("Disconnect");
+    RequireConnection("Disconnect");
     curl_slist quit{const_cast<char*>("QUIT"), nullptr};
     curl_easy_setopt(curl_, CURLOPT_QUOTE, &quit);
-    curl_easy_setopt(curl_, CURLOPT_URL, urlFor("", "").c_str());
+    curl_easy_setopt(curl_, CURLOPT_URL, UrlFor("", "").c_str());
     bool cancelled = false;
-    runTransfer(0, cancelled);  // the server closes after answering, which libcurl reports as a failure
+    RunTransfer(0, cancelled);  // the server closes after answering, which libcurl reports as a failure
     curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
   }
   if (curl_) curl_easy_cleanup(curl_);

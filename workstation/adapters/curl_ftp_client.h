@@ -67,7 +67,7 @@ class CurlFtpClient : public FtpClient {
   CurlFtpClient& operator=(const CurlFtpClient&) = delete;
 
   // Called while a step waits; the hook may run the window's messages but must not use this client.
-  void setWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
+  void SetWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
 
   // Connects and logs in. A connection still open from an earlier, perhaps failed, run is
   // dropped first, so a repeated upload starts clean.
@@ -91,14 +91,14 @@ class CurlFtpClient : public FtpClient {
 
  private:
   friend struct SocketHooks;
-  CURL* requireConnection(const char* step);
-  std::string urlFor(const std::string& folder, const std::string& file) const;
+  CURL* RequireConnection(const char* step);
+  std::string UrlFor(const std::string& folder, const std::string& file) const;
   // Runs the prepared step; where names it for the operator ("Store x.pdf on host").
-  void perform(const std::string& where, std::uint64_t bytesTotal = 0);
+  void Perform(const std::string& where, std::uint64_t bytesTotal = 0);
   // Runs the prepared transfer to its end, handing control to the wait hook meanwhile.
   // Returns libcurl's result; sets cancelled when the hook asked to stop.
-  int runTransfer(std::uint64_t bytesTotal, bool& cancelled);
-  std::string failureText(int code, std::uint64_t bytesTotal, std::chrono::steady_clock::duration waited) const;
+  int RunTransfer(std::uint64_t bytesTotal, bool& cancelled);
+  std::string FailureText(int code, std::uint64_t bytesTotal, std::chrono::steady_clock::duration waited) const;
 
   FtpClientSettings settings_;
   WaitHook waitHook_;

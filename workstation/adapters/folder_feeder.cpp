@@ -32,13 +32,13 @@ int FolderFeeder::AcquirePage(int) {
   // The folder is looked at again for every sheet: pages dropped in during a run are fed too.
   std::vector<std::filesystem::path> pages;
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
-    if (entry.is_regular_file() && isPageFileName(entry.path())) pages.push_back(entry.path());
+    if (entry.is_regular_file() && IsPageFileName(entry.path())) pages.push_back(entry.path());
   if (pages.empty()) return 0;
   const auto next = *std::min_element(pages.begin(), pages.end(), [](const auto& a, const auto& b) {
     return a.filename().string() < b.filename().string();
   });
 
-  BilevelPage page = readPageFile(next);
+  BilevelPage page = ReadPageFile(next);
   if (page.dpi <= 0) page.dpi = settings_.dpi;
   std::filesystem::create_directories(folder_ / kFedFolder);
   std::filesystem::rename(next, folder_ / kFedFolder / next.filename());

@@ -9,7 +9,7 @@
 namespace wexa::adapters {
 
 // A virtual sheet feeder over a folder: each AcquirePage delivers the next picture file of the
-// folder (TIFF, PNG, PBM and the other kinds readPageFile() reads), in name order, and moves it
+// folder (TIFF, PNG, PBM and the other kinds ReadPageFile() reads), in name order, and moves it
 // into the subfolder "fed", so the folder empties as a real feeder does and a page is never
 // delivered twice; nothing is deleted. Pages whose file gives no resolution get the scan
 // resolution. The workstation uses it where no scanner is attached.

@@ -10,14 +10,14 @@ namespace wexa::adapters {
 // The workstation's image clipboard: the imaging side copies the recognition zone here and
 // the zone dialog's viewer shows it. It lives in the process so the core and the adapters need
 // no windowing system; the windows mirror each change onto the desktop clipboard through
-// onChange, so the operator can paste the clip elsewhere as well.
+// OnChange, so the operator can paste the clip elsewhere as well.
 class ImageClipboard {
  public:
   void set(BilevelPage image);
   const std::optional<BilevelPage>& image() const { return image_; }
   void clear();
   // Called after every set() and clear(); one listener, replaced by the next call.
-  void onChange(std::function<void(const std::optional<BilevelPage>&)> listener) { listener_ = std::move(listener); }
+  void OnChange(std::function<void(const std::optional<BilevelPage>&)> listener) { listener_ = std::move(listener); }
 
  private:
   std::optional<BilevelPage> image_;

@@ -9,11 +9,11 @@ namespace wexa::adapters {
 
 void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
 
-void quietLeptonica() { setMsgSeverity(L_SEVERITY_NONE); }
+void QuietLeptonica() { setMsgSeverity(L_SEVERITY_NONE); }
 
 namespace {
 
-BilevelPage pageFromOneBit(Pix* pix) {
+BilevelPage PageFromOneBit(Pix* pix) {
   const int w = pixGetWidth(pix), h = pixGetHeight(pix);
   BilevelPage page(w, h, pixGetXRes(pix));
   const l_uint32* data = pixGetData(pix);
@@ -32,10 +32,10 @@ BilevelPage pageFromOneBit(Pix* pix) {
 
 }  // namespace
 
-BilevelPage pageFromPix(Pix* pix) {
+BilevelPage PageFromPix(Pix* pix) {
   PixPtr plain(pixRemoveColormap(pix, REMOVE_CMAP_BASED_ON_SRC));
   if (!plain) throw std::runtime_error("Image has an unusable colour map");
-  if (pixGetDepth(plain.get()) == 1) return pageFromOneBit(plain.get());
+  if (pixGetDepth(plain.get()) == 1) return PageFromOneBit(plain.get());
 
   PixPtr grey(pixConvertTo8(plain.get(), 0));
   if (!grey) throw std::runtime_error("Image depth not supported");
@@ -47,10 +47,10 @@ BilevelPage pageFromPix(Pix* pix) {
       image.samples[static_cast<std::size_t>(y) * image.width + x] =
           static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
   }
-  return binarise(image);
+  return Binarise(image);
 }
 
-PixPtr greyPixFromPage(const BilevelPage& page) {
+PixPtr GreyPixFromPage(const BilevelPage& page) {
   PixPtr pix(pixCreate(page.width, page.height, 8));
   if (!pix) throw std::runtime_error("Out of memory for an image of " + std::to_string(page.width) + "x" +
                                      std::to_string(page.height));

@@ -15,7 +15,7 @@ constexpr double kOneGlyph = 1.3;
 
 // The width of a usual digit: the upper quartile of the columns' widths, as "1"s, the dash and
 // the pieces of broken glyphs are narrower and pull a median down.
-double usualDigitWidth(const ZoneLine& line) {
+double UsualDigitWidth(const ZoneLine& line) {
   std::vector<int> widths;
   for (const auto& glyph : line.glyphs) widths.push_back(glyph.right - glyph.left + 1);
   if (widths.empty()) return 0;
@@ -26,7 +26,7 @@ double usualDigitWidth(const ZoneLine& line) {
 
 // The print column nearest to the character's centre, within a third of the text height;
 // line.glyphs.size() when there is none.
-std::size_t columnOf(const ReadCharacter& c, const ZoneLine& line) {
+std::size_t ColumnOf(const ReadCharacter& c, const ZoneLine& line) {
   const double centre = (c.left + c.right) / 2.0;
   std::size_t nearest = line.glyphs.size();
   double nearestDistance = 0.35 * line.textHeight;
@@ -38,7 +38,7 @@ std::size_t columnOf(const ReadCharacter& c, const ZoneLine& line) {
   return nearest;
 }
 
-bool covers(const ReadCharacter& c, const GlyphColumns& glyph) { return glyph.centre() >= c.left && glyph.centre() <= c.right; }
+bool Covers(const ReadCharacter& c, const GlyphColumns& glyph) { return glyph.centre() >= c.left && glyph.centre() <= c.right; }
 
 bool listed(const std::vector<std::size_t>& gaps, std::size_t gap) {
   return std::find(gaps.begin(), gaps.end(), gap) != gaps.end();
@@ -46,13 +46,13 @@ bool listed(const std::vector<std::size_t>& gaps, std::size_t gap) {
 
 }  // namespace
 
-std::optional<std::string> textOnLine(const std::vector<ReadCharacter>& characters, const ZoneLine& line,
+std::optional<std::string> TextOnLine(const std::vector<ReadCharacter>& characters, const ZoneLine& line,
                                       std::string& doubt) {
-  const double digitWidth = usualDigitWidth(line);
+  const double digitWidth = UsualDigitWidth(line);
   std::vector<std::size_t> columns;
   std::vector<bool> columnRead(line.glyphs.size(), false);
   for (const auto& c : characters) {
-    const auto nearest = columnOf(c, line);
+    const auto nearest = ColumnOf(c, line);
     if (nearest == line.glyphs.size()) {
       doubt = "a character read where there is no print";
       return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<std::string> textOnLine(const std::vector<ReadCharacter>& characte
     int spanLeft = line.glyphs[nearest].left, spanRight = line.glyphs[nearest].right;
     for (std::size_t g = 0; g < line.glyphs.size(); ++g) {
       const auto& glyph = line.glyphs[g];
-      if (g == nearest || !covers(c, glyph)) continue;
+      if (g == nearest || !Covers(c, glyph)) continue;
       const int left = std::min(spanLeft, glyph.left), right = std::max(spanRight, glyph.right);
       if (right - left + 1 > kOneGlyph * digitWidth) continue;
       spanLeft = left, spanRight = right;
@@ -100,12 +100,12 @@ std::optional<std::string> textOnLine(const std::vector<ReadCharacter>& characte
   return text;
 }
 
-std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCharacter>& first,
+std::optional<std::vector<ReadCharacter>> MergeReadings(const std::vector<ReadCharacter>& first,
                                                         const std::vector<ReadCharacter>& second,
                                                         const ZoneLine& line, float sure, std::string& doubt) {
   // The same characters at the same places: the readings agree, however the print's columns fall
   // (a glyph broken in two is read by one reading on its left piece, by the other on its right).
-  const double digitWidth = usualDigitWidth(line);
+  const double digitWidth = UsualDigitWidth(line);
   const auto samePlace = [&](const ReadCharacter& a, const ReadCharacter& b) {
     return a.text == b.text && std::abs((a.left + a.right) - (b.left + b.right)) / 2.0 < 0.8 * digitWidth;
   };
@@ -122,7 +122,7 @@ std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCh
   for (int r = 0; r < 2; ++r) {
     byColumn[r].resize(count);
     for (const auto& c : *readings[r]) {
-      const auto column = columnOf(c, line);
+      const auto column = ColumnOf(c, line);
       if (column == count) {
         doubt = "a character read where there is no print";
         return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<std::vector<ReadCharacter>> mergeReadings(const std::vector<ReadCh
   return merged;
 }
 
-float leastConfidence(const std::vector<ReadCharacter>& characters) {
+float LeastConfidence(const std::vector<ReadCharacter>& characters) {
   float least = 100.0f;
   for (const auto& c : characters) least = std::min(least, c.confidence);
   return characters.empty() ? 0.0f : least;

@@ -6,7 +6,7 @@
 
 namespace wexa::adapters {
 
-void restartWithOcrThreadLimit(char** argv) {
+void RestartWithOcrThreadLimit(char** argv) {
   if (std::getenv("OMP_THREAD_LIMIT")) return;
   setenv("OMP_THREAD_LIMIT", "1", 1);
   execv("/proc/self/exe", argv);

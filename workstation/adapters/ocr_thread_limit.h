@@ -9,6 +9,6 @@ namespace wexa::adapters {
 // set, this sets it to 1 and starts the program anew in the same process (exec), with the same
 // arguments. Call it first thing in main(). Returns only when the limit was already set or the
 // restart failed (the program then runs on, only slower).
-void restartWithOcrThreadLimit(char** argv);
+void RestartWithOcrThreadLimit(char** argv);
 
 }  // namespace wexa::adapters

@@ -13,17 +13,17 @@
 
 namespace wexa::adapters {
 
-BilevelPage readPageFile(const std::filesystem::path& file) {
-  quietLeptonica();
+BilevelPage ReadPageFile(const std::filesystem::path& file) {
+  QuietLeptonica();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw std::runtime_error("Image file not found: " + file.string());
   PixPtr pix(pixRead(file.c_str()));
   if (!pix) throw std::runtime_error("Not a readable image file: " + file.string());
-  return pageFromPix(pix.get());
+  return PageFromPix(pix.get());
 }
 
-bool isPageFileName(const std::filesystem::path& file) {
+bool IsPageFileName(const std::filesystem::path& file) {
   static constexpr std::array<const char*, 11> kExtensions = {
       ".tif", ".tiff", ".png", ".pbm", ".pgm", ".ppm", ".pnm", ".jpg", ".jpeg", ".bmp", ".gif"};
   std::string ext = file.extension().string();

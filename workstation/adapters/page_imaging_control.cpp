@@ -12,7 +12,7 @@ namespace wexa::adapters {
 
 namespace {
 
-ZoneLayout layoutFromMode(int mode) {
+ZoneLayout LayoutFromMode(int mode) {
   switch (mode) {
     case 1: return ZoneLayout::SingleWord;
     case 2: return ZoneLayout::SingleLine;
@@ -41,35 +41,35 @@ const BilevelPage* PageImagingControl::image(int imageId) const {
   return found == images_.end() ? nullptr : &found->second;
 }
 
-const BilevelPage& PageImagingControl::require(int imageId) const {
+const BilevelPage& PageImagingControl::Require(int imageId) const {
   if (const auto* page = image(imageId)) return *page;
   throw std::invalid_argument("No image " + std::to_string(imageId));
 }
 
-BilevelPage& PageImagingControl::require(int imageId) {
+BilevelPage& PageImagingControl::Require(int imageId) {
   const auto found = images_.find(imageId);
   if (found == images_.end()) throw std::invalid_argument("No image " + std::to_string(imageId));
   return found->second;
 }
 
-const BilevelPage& PageImagingControl::requireCurrent(const char* operation) const {
+const BilevelPage& PageImagingControl::RequireCurrent(const char* operation) const {
   if (!current_) throw std::logic_error(std::string(operation) + ": no current image");
-  return require(*current_);
+  return Require(*current_);
 }
 
 int PageImagingControl::ImportScannedPage(int acquiredPage) { return add(tray_.take(acquiredPage)); }
 
-int PageImagingControl::LoadImageFile(const std::filesystem::path& path) { return add(readPageFile(path)); }
+int PageImagingControl::LoadImageFile(const std::filesystem::path& path) { return add(ReadPageFile(path)); }
 
 void PageImagingControl::SaveImageAsTiff(int imageId, const std::filesystem::path& path, int compression) {
-  writeTiffPage(require(imageId), path, tiffCompressionFromCode(compression));
+  WriteTiffPage(Require(imageId), path, TiffCompressionFromCode(compression));
 }
 
 void PageImagingControl::SaveImageAsPdf(int imageId, const std::filesystem::path& path, int optionA, int optionB,
                                         const std::string& title, const std::string& author) {
   if (optionA != 0 || optionB != 0)
     throw std::invalid_argument("Unsupported PDF options " + std::to_string(optionA) + ", " + std::to_string(optionB));
-  writePdfPage(require(imageId), path, {title, author});
+  WritePdfPage(Require(imageId), path, {title, author});
 }
 
 void PageImagingControl::DiscardImage(int imageId) {
@@ -82,8 +82,8 @@ void PageImagingControl::SetRecognitionZone(int left, int top, int width, int he
 }
 
 void PageImagingControl::CopyZoneToClipboard(int left, int top, int width, int height) {
-  const auto& page = requireCurrent("Copy zone");
-  const auto clip = crop(page, {left, top, width, height});
+  const auto& page = RequireCurrent("Copy zone");
+  const auto clip = Crop(page, {left, top, width, height});
   if (clip.empty()) throw std::invalid_argument("The zone lies outside the image");
   clipboard_.set(clip);
 }
@@ -93,9 +93,9 @@ void PageImagingControl::PrepareRecognition() { lastReading_.reset(); }
 std::string PageImagingControl::RecognizeZone(int mode, const std::filesystem::path& dataFolder,
                                               const std::string& characters) {
   lastReading_.reset();
-  const auto layout = layoutFromMode(mode);
-  const auto& page = requireCurrent("Recognition");
-  lastReading_ = reader_.read(page, zone_, chooseOcrDataFolder(dataFolder), whitelistFromList(characters), layout);
+  const auto layout = LayoutFromMode(mode);
+  const auto& page = RequireCurrent("Recognition");
+  lastReading_ = reader_.read(page, zone_, ChooseOcrDataFolder(dataFolder), WhitelistFromList(characters), layout);
   return lastReading_->text;
 }
 
@@ -112,11 +112,11 @@ RecognitionRecord PageImagingControl::LastRecognition() const {
 }
 
 SymbolSearchResult PageImagingControl::FindSymbols(int imageId) {
-  const auto& page = std::as_const(*this).require(imageId);
+  const auto& page = std::as_const(*this).Require(imageId);
   if (!symbolReader_.Open()) return {false, symbolReader_.Problem(), {}};
   return {true, {}, symbolReader_.Read(page)};
 }
 
-void PageImagingControl::TurnUpsideDown(int imageId) { adapters::TurnUpsideDown(require(imageId)); }
+void PageImagingControl::TurnUpsideDown(int imageId) { adapters::TurnUpsideDown(Require(imageId)); }
 
 }  // namespace wexa::adapters

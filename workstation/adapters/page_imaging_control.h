@@ -54,9 +54,9 @@ class PageImagingControl : public PageImaging, public SymbolSearch {
 
  private:
   int add(BilevelPage page);
-  const BilevelPage& require(int imageId) const;
-  BilevelPage& require(int imageId);
-  const BilevelPage& requireCurrent(const char* operation) const;
+  const BilevelPage& Require(int imageId) const;
+  BilevelPage& Require(int imageId);
+  const BilevelPage& RequireCurrent(const char* operation) const;
 
   ScannedPageTray& tray_;
   ImageClipboard& clipboard_;

@@ -26,12 +26,12 @@ struct HaruStatus {
   HPDF_STATUS detail = 0;
 };
 
-void recordError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
+void RecordError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
   auto* status = static_cast<HaruStatus*>(userData);
   if (status->error == HPDF_OK) *status = {error, detail};
 }
 
-std::string hex(HPDF_STATUS code) {
+std::string Hex(HPDF_STATUS code) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
   return text;
@@ -41,10 +41,10 @@ struct HaruDocFree {
   void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
 };
 
-void writeTo(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info) {
+void WriteTo(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info) {
   const std::string name = file.string();
   HaruStatus status;
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, HaruDocFree> doc(HPDF_New(recordError, &status));
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, HaruDocFree> doc(HPDF_New(RecordError, &status));
   if (!doc) throw std::runtime_error("Cannot create PDF file: " + name);
   HPDF_Doc pdf = doc.get();
 
@@ -73,7 +73,7 @@ void writeTo(const BilevelPage& page, const std::filesystem::path& file, const P
   // whose file it fails to write.
   if (status.error == HPDF_OK) HPDF_SaveToStream(pdf);
   if (status.error != HPDF_OK || !image || !pdfPage)
-    throw std::runtime_error("Cannot write PDF file: " + name + " (libharu error " + hex(status.error) + ")");
+    throw std::runtime_error("Cannot write PDF file: " + name + " (libharu error " + Hex(status.error) + ")");
   std::vector<HPDF_BYTE> bytes(HPDF_GetStreamSize(pdf));
   auto length = static_cast<HPDF_UINT32>(bytes.size());
   HPDF_ResetStream(pdf);
@@ -87,9 +87,9 @@ void writeTo(const BilevelPage& page, const std::filesystem::path& file, const P
 
 }  // namespace
 
-void writePdfPage(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info) {
+void WritePdfPage(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info) {
   if (page.empty()) throw std::invalid_argument("Cannot save an empty image: " + file.string());
-  writeFileAtomically(file, [&](const std::filesystem::path& part) { writeTo(page, part, info); });
+  WriteFileAtomically(file, [&](const std::filesystem::path& part) { WriteTo(page, part, info); });
 }
 
 }  // namespace wexa::adapters

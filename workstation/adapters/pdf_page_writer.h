@@ -17,6 +17,6 @@ struct PdfDocumentInfo {
 // sized from the image's resolution (72 points per inch, 300 dpi when the page has none).
 // Replaces an existing file only once the new one is complete. Throws std::runtime_error
 // naming the file on failure.
-void writePdfPage(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info);
+void WritePdfPage(const BilevelPage& page, const std::filesystem::path& file, const PdfDocumentInfo& info);
 
 }  // namespace wexa::adapters

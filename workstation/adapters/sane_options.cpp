@@ -13,11 +13,11 @@ std::string lower(std::string text) {
   return text;
 }
 
-double toNumber(SANE_Value_Type type, SANE_Word word) {
+double ToNumber(SANE_Value_Type type, SANE_Word word) {
   return type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : static_cast<double>(word);
 }
 
-SANE_Word fromNumber(SANE_Value_Type type, double value) {
+SANE_Word FromNumber(SANE_Value_Type type, double value) {
   return type == SANE_TYPE_FIXED ? SANE_FIX(value) : static_cast<SANE_Word>(value + 0.5);
 }
 
@@ -31,30 +31,30 @@ std::optional<int> SaneOptions::find(const std::string& name) const {
   }
 }
 
-bool SaneOptions::setNumber(const std::string& name, double value) {
+bool SaneOptions::SetNumber(const std::string& name, double value) {
   const auto index = find(name);
   if (!index) return false;
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, *index);
   if ((d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size != static_cast<SANE_Int>(sizeof(SANE_Word)))
     return false;
   if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
-    const double low = toNumber(d->type, d->constraint.range->min), high = toNumber(d->type, d->constraint.range->max);
+    const double low = ToNumber(d->type, d->constraint.range->min), high = ToNumber(d->type, d->constraint.range->max);
     value = std::clamp(value, low, high);
   } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
     // The listed value nearest to the wanted one.
     const SANE_Word* list = d->constraint.word_list;
-    double best = toNumber(d->type, list[1]);
+    double best = ToNumber(d->type, list[1]);
     for (SANE_Word i = 1; i <= list[0]; ++i) {
-      const double v = toNumber(d->type, list[i]);
+      const double v = ToNumber(d->type, list[i]);
       if (std::abs(v - value) < std::abs(best - value)) best = v;
     }
     value = best;
   }
-  SANE_Word word = fromNumber(d->type, value);
+  SANE_Word word = FromNumber(d->type, value);
   return sane_control_option(handle_, *index, SANE_ACTION_SET_VALUE, &word, nullptr) == SANE_STATUS_GOOD;
 }
 
-std::optional<std::string> SaneOptions::setFirstOffered(const std::string& name, const std::vector<std::string>& wanted) {
+std::optional<std::string> SaneOptions::SetFirstOffered(const std::string& name, const std::vector<std::string>& wanted) {
   const auto index = find(name);
   if (!index) return std::nullopt;
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, *index);
@@ -75,7 +75,7 @@ std::optional<std::pair<double, double>> SaneOptions::range(const std::string& n
   if (!index) return std::nullopt;
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, *index);
   if (d->constraint_type != SANE_CONSTRAINT_RANGE) return std::nullopt;
-  return std::pair{toNumber(d->type, d->constraint.range->min), toNumber(d->type, d->constraint.range->max)};
+  return std::pair{ToNumber(d->type, d->constraint.range->min), ToNumber(d->type, d->constraint.range->max)};
 }
 
 }  // namespace wexa::adapters

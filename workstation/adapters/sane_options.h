@@ -15,9 +15,9 @@ class SaneOptions {
  public:
   explicit SaneOptions(SANE_Handle handle) : handle_(handle) {}
 
-  bool setNumber(const std::string& name, double value);
+  bool SetNumber(const std::string& name, double value);
   // The first value of `wanted` the device lists for a string option, compared without case.
-  std::optional<std::string> setFirstOffered(const std::string& name, const std::vector<std::string>& wanted);
+  std::optional<std::string> SetFirstOffered(const std::string& name, const std::vector<std::string>& wanted);
   // The option's range as numbers, when it has one.
   std::optional<std::pair<double, double>> range(const std::string& name);
 

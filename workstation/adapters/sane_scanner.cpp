@@ -21,7 +21,7 @@ constexpr double kA4WidthMm = 210.0, kA4HeightMm = 297.0;
 // SANE is started once per process and left running: devices are released by sane_close at
 // the end of every run, and sane_exit would unload backends that still hold memory the leak
 // checker then cannot attribute.
-void startSane() {
+void StartSane() {
   static const bool started = [] {
     SANE_Int version = 0;
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) throw std::runtime_error("SANE cannot start");
@@ -34,11 +34,11 @@ void startSane() {
   throw std::runtime_error(step + " failed: " + sane_strstatus(status));
 }
 
-std::uint8_t luma(int r, int g, int b) { return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b) / 1000); }
+std::uint8_t Luma(int r, int g, int b) { return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b) / 1000); }
 
 // One frame as SANE delivers it, turned into a page: one-bit grey frames are ink = 1 already,
 // deeper grey and colour frames are reduced to grey and binarised.
-BilevelPage pageFromFrame(const SANE_Parameters& p, const std::vector<std::uint8_t>& data, int dpi) {
+BilevelPage PageFromFrame(const SANE_Parameters& p, const std::vector<std::uint8_t>& data, int dpi) {
   const int bpl = p.bytes_per_line;
   const int lines = p.lines > 0 ? p.lines : static_cast<int>(data.size() / static_cast<std::size_t>(bpl));
   if (bpl <= 0 || p.pixels_per_line <= 0 || data.size() < static_cast<std::size_t>(bpl) * lines)
@@ -74,16 +74,16 @@ BilevelPage pageFromFrame(const SANE_Parameters& p, const std::vector<std::uint8
         return v >> 8;
       };
       grey.samples[static_cast<std::size_t>(y) * width + x] =
-          rgb ? luma(sample(0), sample(1), sample(2)) : static_cast<std::uint8_t>(sample(0));
+          rgb ? Luma(sample(0), sample(1), sample(2)) : static_cast<std::uint8_t>(sample(0));
     }
   }
-  return binarise(grey);
+  return Binarise(grey);
 }
 
 }  // namespace
 
-std::vector<ScannerDevice> listSaneDevices() {
-  startSane();
+std::vector<ScannerDevice> ListSaneDevices() {
+  StartSane();
   const SANE_Device** devices = nullptr;
   const SANE_Status status = sane_get_devices(&devices, SANE_FALSE);
   if (status != SANE_STATUS_GOOD) fail("Listing scanners", status);
@@ -100,15 +100,15 @@ SaneScanner::SaneScanner(ScannedPageTray& tray, std::string deviceName, DevicePi
 
 SaneScanner::~SaneScanner() { CloseScanner(); }
 
-void SaneScanner::PrepareScanner() { startSane(); }
+void SaneScanner::PrepareScanner() { StartSane(); }
 
 void SaneScanner::OpenScanner() {
   if (hung_) throw std::runtime_error(kHungMessage);
-  startSane();
+  StartSane();
   CloseScanner();
   std::string name = deviceName_;
   if (name.empty()) {
-    const auto devices = listSaneDevices();
+    const auto devices = ListSaneDevices();
     if (devices.empty()) throw std::runtime_error("No scanner found");
     name = devices.front().name;
   }
@@ -116,64 +116,64 @@ void SaneScanner::OpenScanner() {
   const SANE_Status status = sane_open(name.c_str(), &handle);
   if (status != SANE_STATUS_GOOD) fail("Opening scanner " + name, status);
   handle_ = handle;
-  applySettings();
+  ApplySettings();
 }
 
-void SaneScanner::applySettings() {
+void SaneScanner::ApplySettings() {
   if (!handle_) return;
   SaneOptions options(static_cast<SANE_Handle>(handle_));
   // Mode first: it decides which depths and resolutions the device then offers.
   if (settings_.bilevel) {
-    if (!options.setFirstOffered(SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black & White", "Halftone"})) {
-      options.setFirstOffered(SANE_NAME_SCAN_MODE, {"Gray", "Grayscale"});
-      options.setNumber(SANE_NAME_BIT_DEPTH, 1);
+    if (!options.SetFirstOffered(SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black & White", "Halftone"})) {
+      options.SetFirstOffered(SANE_NAME_SCAN_MODE, {"Gray", "Grayscale"});
+      options.SetNumber(SANE_NAME_BIT_DEPTH, 1);
     }
   } else {
-    options.setFirstOffered(SANE_NAME_SCAN_MODE, {"Gray", "Grayscale"});
-    options.setNumber(SANE_NAME_BIT_DEPTH, 8);
+    options.SetFirstOffered(SANE_NAME_SCAN_MODE, {"Gray", "Grayscale"});
+    options.SetNumber(SANE_NAME_BIT_DEPTH, 8);
   }
   if (settings_.useFeeder) {
     std::vector<std::string> feeders = {"ADF", "ADF Front", "Automatic Document Feeder", "Document Feeder"};
     if (settings_.sides == 1) feeders.insert(feeders.begin(), {"ADF Duplex", "Duplex"});
-    options.setFirstOffered(SANE_NAME_SCAN_SOURCE, feeders);
+    options.SetFirstOffered(SANE_NAME_SCAN_SOURCE, feeders);
   } else {
-    options.setFirstOffered(SANE_NAME_SCAN_SOURCE, {"Flatbed", "Normal"});
+    options.SetFirstOffered(SANE_NAME_SCAN_SOURCE, {"Flatbed", "Normal"});
   }
-  options.setNumber(SANE_NAME_SCAN_RESOLUTION, settings_.dpi);
+  options.SetNumber(SANE_NAME_SCAN_RESOLUTION, settings_.dpi);
   const auto xRange = options.range(SANE_NAME_SCAN_BR_X), yRange = options.range(SANE_NAME_SCAN_BR_Y);
-  options.setNumber(SANE_NAME_SCAN_TL_X, 0);
-  options.setNumber(SANE_NAME_SCAN_TL_Y, 0);
+  options.SetNumber(SANE_NAME_SCAN_TL_X, 0);
+  options.SetNumber(SANE_NAME_SCAN_TL_Y, 0);
   if (xRange && yRange) {
     const bool a4 = settings_.pageSize == 1;
-    options.setNumber(SANE_NAME_SCAN_BR_X, a4 ? kA4WidthMm : xRange->second);
-    options.setNumber(SANE_NAME_SCAN_BR_Y, a4 ? kA4HeightMm : yRange->second);
+    options.SetNumber(SANE_NAME_SCAN_BR_X, a4 ? kA4WidthMm : xRange->second);
+    options.SetNumber(SANE_NAME_SCAN_BR_Y, a4 ? kA4HeightMm : yRange->second);
   }
 }
 
 void SaneScanner::SetScanResolution(int dotsPerInch) {
   if (dotsPerInch <= 0) throw std::invalid_argument("Invalid scan resolution " + std::to_string(dotsPerInch));
   settings_.dpi = dotsPerInch;
-  applySettings();
+  ApplySettings();
 }
 
 void SaneScanner::SetScanOptionA(bool on) {
   settings_.useFeeder = on;
-  applySettings();
+  ApplySettings();
 }
 
 void SaneScanner::SetScanOptionB(bool on) {
   settings_.bilevel = on;
-  applySettings();
+  ApplySettings();
 }
 
 void SaneScanner::SetScanOptionC(int value) {
   settings_.pageSize = value;
-  applySettings();
+  ApplySettings();
 }
 
 void SaneScanner::SetScanOptionD(int value) {
   settings_.sides = value;
-  applySettings();
+  ApplySettings();
 }
 
 int SaneScanner::AcquirePage(int) {
@@ -233,7 +233,7 @@ int SaneScanner::AcquirePage(int) {
       break;
   }
   if (frame->none) return 0;
-  return tray_.put(pageFromFrame(frame->parameters, frame->data, settings_.dpi));
+  return tray_.put(PageFromFrame(frame->parameters, frame->data, settings_.dpi));
 }
 
 void SaneScanner::CloseScanner() {
@@ -246,7 +246,7 @@ void SaneScanner::CloseScanner() {
 
 void SaneScanner::ChooseScanner(int) {
   if (!picker_) return;
-  if (auto chosen = picker_(listSaneDevices())) deviceName_ = *chosen;
+  if (auto chosen = picker_(ListSaneDevices())) deviceName_ = *chosen;
 }
 
 }  // namespace wexa::adapters

@@ -18,7 +18,7 @@ struct ScannerDevice {
 };
 
 // The SANE devices present now. Starts SANE on first use.
-std::vector<ScannerDevice> listSaneDevices();
+std::vector<ScannerDevice> ListSaneDevices();
 
 // A scanner driven through SANE. Each AcquirePage starts one frame; with the feeder selected
 // the device feeds the next sheet, and SANE's "no documents" ends the run (AcquirePage 0), as
@@ -54,14 +54,14 @@ class SaneScanner : public ScanningControl {
   void ChooseScanner(int mode) override;
 
   // Called about every 40 ms while a page is read (the window's message loop).
-  void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
-  void setLimits(DeviceWaitLimits limits) { limits_ = limits; }
+  void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+  void SetLimits(DeviceWaitLimits limits) { limits_ = limits; }
 
   const std::string& deviceName() const { return deviceName_; }
   const ScanSettings& settings() const { return settings_; }
 
  private:
-  void applySettings();
+  void ApplySettings();
 
   ScannedPageTray& tray_;
   std::string deviceName_;

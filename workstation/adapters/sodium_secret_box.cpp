@@ -24,16 +24,16 @@ struct Key {
   ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
-void initSodium() {
+void InitSodium() {
   static const bool ready = sodium_init() >= 0;
   if (!ready) throw KeyFileError("The cryptography library could not be initialised.");
 }
 
-std::string systemReason() { return std::strerror(errno); }
+std::string SystemReason() { return std::strerror(errno); }
 
 KeyFileError unreadable(const std::filesystem::path& file) {
   return KeyFileError("The key file " + file.string() + " that protects the FTP passwords of backups cannot be read (" +
-                      systemReason() + "). Give the program's user the right to read it, then try again.");
+                      SystemReason() + "). Give the program's user the right to read it, then try again.");
 }
 
 KeyFileError damaged(const std::filesystem::path& file, std::size_t bytes) {
@@ -43,12 +43,12 @@ KeyFileError damaged(const std::filesystem::path& file, std::size_t bytes) {
                       "protected with the old one need their password entered again.");
 }
 
-KeyFileError notCreated(const std::filesystem::path& file, const std::string& reason) {
+KeyFileError NotCreated(const std::filesystem::path& file, const std::string& reason) {
   return KeyFileError("The key file " + file.string() + " that protects the FTP passwords of backups cannot be created (" +
                       reason + "). Make the program folder writable for the program's user, then try again.");
 }
 
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t put = ::write(fd, data + done, size - done);
@@ -60,7 +60,7 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
 }
 
 // The key; nothing when there is no key file yet.
-std::optional<Key> loadKey(const std::filesystem::path& file) {
+std::optional<Key> LoadKey(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -95,14 +95,14 @@ bool HardLinksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
 }
 
-Key createKey(const std::filesystem::path& file) {
+Key CreateKey(const std::filesystem::path& file) {
   Key key;
   crypto_secretbox_keygen(key.bytes.data());
   std::string temporary = file.string() + ".new-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) throw notCreated(file, systemReason());
-  const bool written = writeAll(fd, key.bytes.data(), key.bytes.size()) && ::fsync(fd) == 0;
-  const std::string writeReason = written ? std::string() : systemReason();
+  if (fd < 0) throw NotCreated(file, SystemReason());
+  const bool written = WriteAll(fd, key.bytes.data(), key.bytes.size()) && ::fsync(fd) == 0;
+  const std::string writeReason = written ? std::string() : SystemReason();
   ::close(fd);
   // link() puts the whole file in place only when there is none: when another program made its
   // key meanwhile, both use that one.
@@ -122,13 +122,13 @@ Key createKey(const std::filesystem::path& file) {
     }
   }
   ::unlink(temporary.c_str());
-  if (!written) throw notCreated(file, writeReason);
+  if (!written) throw NotCreated(file, writeReason);
   if (!linked) {
     if (linkError == EEXIST) {
-      if (auto existing = loadKey(file)) return std::move(*existing);
+      if (auto existing = LoadKey(file)) return std::move(*existing);
     }
     errno = linkError;
-    throw notCreated(file, systemReason());
+    throw NotCreated(file, SystemReason());
   }
   if (const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
     ::fsync(folder);
@@ -142,9 +142,9 @@ Key createKey(const std::filesystem::path& file) {
 SodiumSecretBox::SodiumSecretBox(std::filesystem::path keyFile) : keyFile_(std::move(keyFile)) {}
 
 std::string SodiumSecretBox::Seal(std::string_view plain) {
-  initSodium();
-  auto loaded = loadKey(keyFile_);
-  const Key key = loaded ? std::move(*loaded) : createKey(keyFile_);
+  InitSodium();
+  auto loaded = LoadKey(keyFile_);
+  const Key key = loaded ? std::move(*loaded) : CreateKey(keyFile_);
   std::vector<unsigned char> sealed(kNonceBytes + kAuthenticatorBytes + plain.size());
   unsigned char* nonce = sealed.data();
   randombytes_buf(nonce, kNonceBytes);
@@ -157,7 +157,7 @@ std::string SodiumSecretBox::Seal(std::string_view plain) {
 }
 
 std::optional<std::string> SodiumSecretBox::Open(std::string_view sealed) {
-  initSodium();
+  InitSodium();
   // Whole padded groups of the standard alphabet and nothing else, unused bits zero; checked, with
   // the length, before the key file is read.
   std::vector<unsigned char> nonceAndBox(sealed.size() / 4 * 3 + 3);
@@ -168,7 +168,7 @@ std::optional<std::string> SodiumSecretBox::Open(std::string_view sealed) {
     return std::nullopt;
   }
   nonceAndBox.resize(length);
-  const auto key = loadKey(keyFile_);
+  const auto key = LoadKey(keyFile_);
   if (!key) return std::nullopt;
   const std::span<const unsigned char> box(nonceAndBox.data() + kNonceBytes, length - kNonceBytes);
   std::string plain(box.size() - kAuthenticatorBytes, '\0');

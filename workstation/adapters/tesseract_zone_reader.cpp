@@ -17,14 +17,14 @@ namespace wexa::adapters {
 
 namespace {
 
-bool holdsLanguage(const std::filesystem::path& folder, std::string_view language) {
+bool HoldsLanguage(const std::filesystem::path& folder, std::string_view language) {
   std::error_code ec;
   return !folder.empty() &&
          std::filesystem::is_regular_file(folder / (std::string(language) + ".traineddata"), ec);
 }
 
 // Whitespace Tesseract puts around a single line; the identifier's inner blanks stay.
-std::string trimLine(std::string text) {
+std::string TrimLine(std::string text) {
   const auto end = text.find_last_not_of(" \n\r\t\f");
   text.erase(end == std::string::npos ? 0 : end + 1);
   const auto begin = text.find_first_not_of(" \n\r\t\f");
@@ -34,26 +34,26 @@ std::string trimLine(std::string text) {
 
 }  // namespace
 
-std::filesystem::path chooseOcrDataFolder(const std::filesystem::path& programOcrFolder, std::string_view language) {
-  if (holdsLanguage(programOcrFolder, language)) return programOcrFolder;
+std::filesystem::path ChooseOcrDataFolder(const std::filesystem::path& programOcrFolder, std::string_view language) {
+  if (HoldsLanguage(programOcrFolder, language)) return programOcrFolder;
   std::vector<std::filesystem::path> system;
   if (const char* prefix = std::getenv("TESSDATA_PREFIX")) system.emplace_back(prefix);
   system.insert(system.end(), {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
                                "/usr/share/tessdata"});
   for (const auto& folder : system)
-    if (holdsLanguage(folder, language)) return folder;
+    if (HoldsLanguage(folder, language)) return folder;
   throw std::runtime_error("No OCR language data \"" + std::string(language) + "\" in " +
                            programOcrFolder.string() + " or the system's folders");
 }
 
-std::string whitelistFromList(std::string_view list) {
+std::string WhitelistFromList(std::string_view list) {
   std::string chars;
   for (char c : list)
     if (c != ',' && c != ' ' && chars.find(c) == std::string::npos) chars += c;
   return chars + ' ';
 }
 
-bool ocrThreadsLimited() {
+bool OcrThreadsLimited() {
   const char* limit = std::getenv("OMP_THREAD_LIMIT");
   return limit && std::string_view(limit) == "1";
 }
@@ -66,7 +66,7 @@ TesseractZoneReader::~TesseractZoneReader() {
 
 void TesseractZoneReader::start(const std::filesystem::path& dataFolder, std::string_view language) {
   if (engine_ && startedWith_ == dataFolder && startedLanguage_ == language) return;
-  quietLeptonica();
+  QuietLeptonica();
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
   // Init takes the folder holding the .traineddata files itself.
   if (engine->Init(dataFolder.c_str(), std::string(language).c_str(), tesseract::OEM_LSTM_ONLY) != 0)
@@ -95,7 +95,7 @@ constexpr float kLoneOneAtLeast = 80.0f;
 
 // The line scaled by `scale` as 8-bit grey; each pixel is the share of ink under it, sampled
 // 3 x 3 times, so that scaled strokes keep soft edges.
-PixPtr scaledLine(const BilevelPage& line, double scale) {
+PixPtr ScaledLine(const BilevelPage& line, double scale) {
   const int w = std::max(1, static_cast<int>(std::lround(line.width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(line.height * scale)));
   PixPtr pix(pixCreate(w, h, 8));
@@ -123,7 +123,7 @@ PixPtr scaledLine(const BilevelPage& line, double scale) {
 
 // The line with every stroke a pixel bolder on each side: faint hairlines of serif faces and
 // thin "1"s that the first reading skipped come back.
-BilevelPage bolder(const BilevelPage& line) {
+BilevelPage Bolder(const BilevelPage& line) {
   BilevelPage out(line.width, line.height, line.dpi);
   for (int y = 0; y < line.height; ++y)
     for (int x = 0; x < line.width; ++x)
@@ -131,20 +131,20 @@ BilevelPage bolder(const BilevelPage& line) {
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < line.width && ny < line.height) out.setBlack(nx, ny, true);
+            if (nx >= 0 && ny >= 0 && nx < line.width && ny < line.height) out.SetBlack(nx, ny, true);
           }
   return out;
 }
 
 }  // namespace
 
-std::vector<ReadCharacter> TesseractZoneReader::recognise(Pix* line, double scale, std::string& engineText) {
+std::vector<ReadCharacter> TesseractZoneReader::Recognise(Pix* line, double scale, std::string& engineText) {
   engine_->SetImage(line);
   engine_->SetSourceResolution(std::max(70, pixGetXRes(line)));
   if (engine_->Recognize(nullptr) != 0) throw std::runtime_error("OCR engine failed on the zone");
   std::unique_ptr<char[]> text(engine_->GetUTF8Text());
   if (!text) throw std::runtime_error("OCR engine returned no text for the zone");
-  engineText = trimLine(text.get());
+  engineText = TrimLine(text.get());
 
   std::vector<ReadCharacter> characters;
   std::unique_ptr<tesseract::ResultIterator> it(engine_->GetIterator());
@@ -161,32 +161,32 @@ std::vector<ReadCharacter> TesseractZoneReader::recognise(Pix* line, double scal
   return characters;
 }
 
-std::vector<ReadCharacter> TesseractZoneReader::readLastColumn(const ZoneLine& line) {
+std::vector<ReadCharacter> TesseractZoneReader::ReadLastColumn(const ZoneLine& line) {
   const auto& glyph = line.glyphs.back();
   const int margin = line.textHeight / 2;
   const int left = std::max(0, glyph.left - margin);
   const int width = std::min(line.picture.width, glyph.right + margin + 1) - left;
   const double scale = kBestDigitHeight / line.textHeight;
-  auto pix = scaledLine(bolder(crop(line.picture, {left, 0, width, line.picture.height})), scale);
+  auto pix = ScaledLine(Bolder(Crop(line.picture, {left, 0, width, line.picture.height})), scale);
   // Read as a word: as a single character the engine finds nothing in a thin "1" at all.
   engine_->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
   std::string ignored;
-  auto characters = recognise(pix.get(), scale, ignored);
+  auto characters = Recognise(pix.get(), scale, ignored);
   for (auto& c : characters) c.left += left, c.right += left, c.startsWord = true;
   return characters;
 }
 
 ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
                                       std::string_view whitelist, ZoneLayout layout, std::string_view language) {
-  const auto clipped = clipToPage(page, zone);
+  const auto clipped = ClipToPage(page, zone);
   if (clipped.width == 0 || clipped.height == 0)
     throw std::runtime_error("The recognition zone lies outside the image");
   start(dataFolder, language);
 
   ZoneReading reading;
-  auto zonePicture = crop(page, clipped);
+  auto zonePicture = Crop(page, clipped);
   zonePicture.dpi = page.dpi;
-  const ZoneLine line = findZoneLine(zonePicture);
+  const ZoneLine line = FindZoneLine(zonePicture);
   reading.specksRemoved = line.specksRemoved;
   reading.rulesRemoved = line.rulesRemoved;
   reading.skewDegrees = std::atan(line.slope) * 180.0 / 3.14159265358979;
@@ -204,33 +204,33 @@ ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, c
 
   const auto readAt = [&](const BilevelPage& picture, double digitHeight) {
     const double scale = digitHeight / line.textHeight;
-    auto pix = scaledLine(picture, scale);
+    auto pix = ScaledLine(picture, scale);
     reading.rawTexts.emplace_back();
-    return recognise(pix.get(), scale, reading.rawTexts.back());
+    return Recognise(pix.get(), scale, reading.rawTexts.back());
   };
 
   const auto first = readAt(line.picture, kBestDigitHeight);
   std::string doubt;
-  if (const auto text = textOnLine(first, line, doubt); text && leastConfidence(first) >= kSure) {
+  if (const auto text = TextOnLine(first, line, doubt); text && LeastConfidence(first) >= kSure) {
     reading.text = *text;
-    reading.confidence = leastConfidence(first);
+    reading.confidence = LeastConfidence(first);
     return reading;
   }
 
   // In doubt: read the line again, taller and bolder, and take only what both readings support.
-  const auto second = readAt(bolder(line.picture), kSecondDigitHeight);
+  const auto second = readAt(Bolder(line.picture), kSecondDigitHeight);
   doubt.clear();
-  auto merged = mergeReadings(first, second, line, kLoneOneAtLeast, doubt);
-  auto text = merged ? textOnLine(*merged, line, doubt) : std::nullopt;
+  auto merged = MergeReadings(first, second, line, kLoneOneAtLeast, doubt);
+  auto text = merged ? TextOnLine(*merged, line, doubt) : std::nullopt;
   const bool lastColumnUnread = merged && (merged->empty() || (merged->back().left + merged->back().right) / 2.0 <
                                                                    line.glyphs.back().left);
   if (!text && lastColumnUnread) {
     // The engine skips a lone "1" at the end of a line at every scale; read alone, it reads it.
-    const auto page = readLastColumn(line);
+    const auto page = ReadLastColumn(line);
     if (page.size() == 1 && page[0].text == "1" && page[0].confidence >= kLoneOneAtLeast) {
       merged->push_back(page[0]);
       doubt.clear();
-      text = textOnLine(*merged, line, doubt);
+      text = TextOnLine(*merged, line, doubt);
     }
   }
   if (!text) {
@@ -241,12 +241,12 @@ ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, c
   // cannot file the form under another number, so agreeing readings need less confidence in it.
   const bool endsWithPage = text->ends_with(" 1") && !merged->empty();
   const std::vector<ReadCharacter> numberPart(merged->begin(), merged->end() - (endsWithPage ? 1 : 0));
-  if ((!numberPart.empty() && leastConfidence(numberPart) < kAgreedAtLeast) ||
+  if ((!numberPart.empty() && LeastConfidence(numberPart) < kAgreedAtLeast) ||
       (endsWithPage && merged->back().confidence < kPageCharacterAtLeast)) {
     reading.doubt = "a character read without confidence";
   } else {
     reading.text = *text;
-    reading.confidence = leastConfidence(*merged);
+    reading.confidence = LeastConfidence(*merged);
   }
   return reading;
 }

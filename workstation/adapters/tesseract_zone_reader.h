@@ -36,13 +36,13 @@ struct ZoneReading {
 // The folder of Tesseract language data to use: `programOcrFolder` when it holds
 // `<language>.traineddata`, otherwise the system's (TESSDATA_PREFIX, then the Debian folders).
 // Throws std::runtime_error when neither holds the language.
-std::filesystem::path chooseOcrDataFolder(const std::filesystem::path& programOcrFolder,
+std::filesystem::path ChooseOcrDataFolder(const std::filesystem::path& programOcrFolder,
                                           std::string_view language = "eng");
 
 // "0,1,2,A,-" lists the characters a zone may hold, separated by commas; the result is those
 // characters followed by the blank. The blank must be allowed: without it Tesseract drops
 // the gaps between the identifier's parts and reports a confidence of 0.
-std::string whitelistFromList(std::string_view commaSeparated);
+std::string WhitelistFromList(std::string_view commaSeparated);
 
 // How the zone's text is laid out, which tells Tesseract how to segment it.
 enum class ZoneLayout { SingleWord, SingleLine, TextBlock };
@@ -70,16 +70,16 @@ class TesseractZoneReader {
  private:
   void start(const std::filesystem::path& dataFolder, std::string_view language);
   // One recognition of the prepared line: its characters, and the engine's own text.
-  std::vector<ReadCharacter> recognise(Pix* line, double scale, std::string& engineText);
+  std::vector<ReadCharacter> Recognise(Pix* line, double scale, std::string& engineText);
   // The line's last print column read alone, its strokes bolder.
-  std::vector<ReadCharacter> readLastColumn(const ZoneLine& line);
+  std::vector<ReadCharacter> ReadLastColumn(const ZoneLine& line);
 
   std::unique_ptr<tesseract::TessBaseAPI> engine_;
   std::filesystem::path startedWith_;
   std::string startedLanguage_;
 };
 
-// True when OpenMP runs Tesseract on one thread (see restartWithOcrThreadLimit()).
-bool ocrThreadsLimited();
+// True when OpenMP runs Tesseract on one thread (see RestartWithOcrThreadLimit()).
+bool OcrThreadsLimited();
 
 }  // namespace wexa::adapters

@@ -10,7 +10,7 @@
 
 namespace wexa::adapters {
 
-TiffCompression tiffCompressionFromCode(int code) {
+TiffCompression TiffCompressionFromCode(int code) {
   switch (static_cast<TiffCompression>(code)) {
     case TiffCompression::None:
     case TiffCompression::CcittRle:
@@ -28,7 +28,7 @@ struct TiffCloser {
   void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-void writeTo(const BilevelPage& page, const std::filesystem::path& file, TiffCompression compression) {
+void WriteTo(const BilevelPage& page, const std::filesystem::path& file, TiffCompression compression) {
   const std::string name = file.string();
   std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpen(name.c_str(), "w"));
   if (!tiff) throw std::runtime_error("Cannot create TIFF file: " + name);
@@ -59,9 +59,9 @@ void writeTo(const BilevelPage& page, const std::filesystem::path& file, TiffCom
 
 }  // namespace
 
-void writeTiffPage(const BilevelPage& page, const std::filesystem::path& file, TiffCompression compression) {
+void WriteTiffPage(const BilevelPage& page, const std::filesystem::path& file, TiffCompression compression) {
   if (page.empty()) throw std::invalid_argument("Cannot save an empty image: " + file.string());
-  writeFileAtomically(file, [&](const std::filesystem::path& part) { writeTo(page, part, compression); });
+  WriteFileAtomically(file, [&](const std::filesystem::path& part) { WriteTo(page, part, compression); });
 }
 
 }  // namespace wexa::adapters

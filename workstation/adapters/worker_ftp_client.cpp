@@ -173,7 +173,7 @@ void WorkerFtpClient::Connect(const std::string& host, const std::string& userNa
   session_ = std::make_shared<Session>();
   session_->client = factory_();
   auto* session = session_.get();
-  session_->client->setWaitHook([session](const FtpProgress& progress) {
+  session_->client->SetWaitHook([session](const FtpProgress& progress) {
     session->bytesSent = progress.bytesSent;
     session->bytesTotal = progress.bytesTotal;
     return false;

@@ -19,7 +19,7 @@ struct InkBlob {
 };
 
 // 8-connected groups of black pixels; labels holds each pixel's group, -1 for white.
-std::vector<InkBlob> labelInk(const BilevelPage& zone, std::vector<int>& labels) {
+std::vector<InkBlob> LabelInk(const BilevelPage& zone, std::vector<int>& labels) {
   const int w = zone.width, h = zone.height;
   labels.assign(static_cast<std::size_t>(w) * h, -1);
   std::vector<InkBlob> blobs;
@@ -54,7 +54,7 @@ std::vector<InkBlob> labelInk(const BilevelPage& zone, std::vector<int>& labels)
 
 // True when a square of `side` pixels lies wholly in ink somewhere: print strokes are far thinner
 // than a third of the text height, a blot of ink or toner is not.
-bool holdsSolidSquare(const BilevelPage& zone, int side) {
+bool HoldsSolidSquare(const BilevelPage& zone, int side) {
   const int w = zone.width, h = zone.height;
   if (side < 2 || side > w || side > h) return false;
   // Inked pixels in the rectangle from the origin to (x, y), exclusive.
@@ -69,13 +69,13 @@ bool holdsSolidSquare(const BilevelPage& zone, int side) {
   return false;
 }
 
-double median(std::vector<double> values) {
+double Median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
   return values[values.size() / 2];
 }
 
 // Least-squares slope of the digits' bottoms; digits stand on the baseline and have no descenders.
-double baselineSlope(const std::vector<InkBlob>& glyphs, double textHeight) {
+double BaselineSlope(const std::vector<InkBlob>& glyphs, double textHeight) {
   std::vector<std::pair<double, double>> points;
   for (const auto& g : glyphs)
     if (g.height() > 0.8 * textHeight && g.height() < 1.2 * textHeight) points.emplace_back(g.centreX(), g.bottom);
@@ -90,10 +90,10 @@ double baselineSlope(const std::vector<InkBlob>& glyphs, double textHeight) {
 
 }  // namespace
 
-ZoneLine findZoneLine(const BilevelPage& zone) {
+ZoneLine FindZoneLine(const BilevelPage& zone) {
   ZoneLine line;
   std::vector<int> labels;
-  auto blobs = labelInk(zone, labels);
+  auto blobs = LabelInk(zone, labels);
 
   // Character-sized ink gives the height of the print.
   std::vector<double> heights, centres;
@@ -101,8 +101,8 @@ ZoneLine findZoneLine(const BilevelPage& zone) {
     if (b.height() >= 10 && b.height() <= 0.9 * zone.height && b.width() <= 3 * b.height() && b.fill() >= 0.15)
       heights.push_back(b.height()), centres.push_back(b.centreY());
   if (heights.empty()) return line;
-  const double textHeight = median(heights);
-  const double lineCentre = median(centres);
+  const double textHeight = Median(heights);
+  const double lineCentre = Median(centres);
 
   std::vector<InkBlob> kept;
   for (const auto& b : blobs) {
@@ -124,10 +124,10 @@ ZoneLine findZoneLine(const BilevelPage& zone) {
     kept.push_back(b);
   }
   if (kept.empty()) return line;
-  line.inkBlot = holdsSolidSquare(zone, static_cast<int>(std::lround(0.35 * textHeight)));
+  line.inkBlot = HoldsSolidSquare(zone, static_cast<int>(std::lround(0.35 * textHeight)));
 
   line.textHeight = static_cast<int>(std::lround(textHeight));
-  line.slope = baselineSlope(kept, textHeight);
+  line.slope = BaselineSlope(kept, textHeight);
   const int margin = std::max(4, line.textHeight / 2);
   int left = zone.width, right = 0;
   double top = zone.height, bottom = 0;
@@ -151,7 +151,7 @@ ZoneLine findZoneLine(const BilevelPage& zone) {
         const int label = labels[static_cast<std::size_t>(y) * zone.width + x];
         if (label < 0 || !keep[static_cast<std::size_t>(label)]) continue;
         const int ty = static_cast<int>(std::lround(straightY(x, y))) - originY;
-        if (ty >= 0 && ty < line.picture.height) line.picture.setBlack(x - originX, ty, true);
+        if (ty >= 0 && ty < line.picture.height) line.picture.SetBlack(x - originX, ty, true);
       }
 
   // Columns of the characters, and the blanks between the identifier's parts. Digits have one
@@ -171,7 +171,7 @@ ZoneLine findZoneLine(const BilevelPage& zone) {
     std::vector<double> distances;
     for (std::size_t i = 0; i + 1 < line.glyphs.size(); ++i)
       distances.push_back(line.glyphs[i + 1].centre() - line.glyphs[i].centre());
-    const double advance = median(distances);
+    const double advance = Median(distances);
     for (std::size_t i = 0; i < distances.size(); ++i) {
       if (distances[i] >= 1.3 * advance) line.blankAfter.push_back(i);
       else if (distances[i] > 1.15 * advance) line.unclearGapAfter.push_back(i);

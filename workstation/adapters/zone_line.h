@@ -35,6 +35,6 @@ struct ZoneLine {
 // Finds the text line in a zone cut from a page: drops specks too small to be print, the lines of
 // a printed frame or rule, and ink of other lines reaching into the zone; crops the line with a
 // margin of half its height and shears small skews straight by the line's baseline.
-ZoneLine findZoneLine(const BilevelPage& zone);
+ZoneLine FindZoneLine(const BilevelPage& zone);
 
 }  // namespace wexa::adapters

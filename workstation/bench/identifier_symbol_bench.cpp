@@ -180,7 +180,7 @@ Form MakeForm(std::uint32_t seed, Case kind) {
     default: break;
   }
 
-  GreyImage grey = ToGrey(testing::drawFormPage(form.zoneText), form.dpi);
+  GreyImage grey = ToGrey(testing::DrawFormPage(form.zoneText), form.dpi);
   const double scale = form.dpi / 300.0;
   std::vector<std::vector<bool>> modules;
   const double modulePixels = form.moduleMm / 25.4 * form.dpi;
@@ -217,16 +217,16 @@ Form MakeForm(std::uint32_t seed, Case kind) {
   if (form.grey) {
     std::normal_distribution<double> noise(0, 8);
     for (auto& sample : grey.samples) sample = static_cast<std::uint8_t>(std::clamp(sample + noise(random), 0.0, 255.0));
-    first = adapters::binarise(grey);
+    first = adapters::Binarise(grey);
   } else {
-    first = adapters::binarise(grey, 128);
+    first = adapters::Binarise(grey, 128);
     for (int i = 0; i < first.width * first.height / 20000; ++i)
-      first.setBlack(static_cast<int>(random() % first.width), static_cast<int>(random() % first.height), true);
+      first.SetBlack(static_cast<int>(random() % first.width), static_cast<int>(random() % first.height), true);
   }
   first.dpi = form.dpi;
   BilevelPage back(first.width, first.height, form.dpi);
   for (int y = 30; y < 90; ++y)
-    for (int x = 30; x < 90; ++x) back.setBlack(x, y, true);
+    for (int x = 30; x < 90; ++x) back.SetBlack(x, y, true);
   form.uprightFirst = first;
   form.uprightBack = back;
   if (kind == kUpsideDown) {
@@ -388,14 +388,14 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
   adapters::PageImagingControl imaging(tray, clipboard);
   TimedSymbols symbols(imaging);
   TimedImaging timedImaging(imaging);
-  testing::RecordingViewer pdfv(log, "PDFV"), clip(log, "lumoClipView");
+  testing::RecordingViewer pdfv(log, "pageViewer"), clip(log, "clipViewer");
   testing::RecordingFtp ftp(log);
   testing::RecordingOperator ui(log);
   Workstation ws(folder.path(), Seams{feeder, timedImaging, pdfv, clip, ftp, ui});
   ws.AttachSymbols(symbols);
-  ws.state.lbCourt = "05";
-  ws.state.lbPool = "2231-07";
-  auto& fields = ws.frmOCRTest.fields;
+  ws.state.courtCaption = "05";
+  ws.state.poolCaption = "2231-07";
+  auto& fields = ws.zoneDialog.fields;
   fields.readIdentifierSymbol = true;
 
   std::map<int, Tally> tallies;
@@ -405,17 +405,17 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
     Form form = MakeForm(firstSeed + static_cast<std::uint32_t>(i), kind);
     const double scale = form.dpi / 300.0;
     const auto zone = testing::kFormIdentifierZone;
-    fields.edLeft = std::to_string(static_cast<int>(zone.left * scale));
-    fields.edTop = std::to_string(static_cast<int>(zone.top * scale));
-    fields.edWidth = std::to_string(static_cast<int>(zone.width * scale));
-    fields.edHeight = std::to_string(static_cast<int>(zone.height * scale));
-    fields.cbDPI = std::to_string(form.dpi);
+    fields.zoneLeft = std::to_string(static_cast<int>(zone.left * scale));
+    fields.zoneTop = std::to_string(static_cast<int>(zone.top * scale));
+    fields.zoneWidth = std::to_string(static_cast<int>(zone.width * scale));
+    fields.zoneHeight = std::to_string(static_cast<int>(zone.height * scale));
+    fields.resolution = std::to_string(form.dpi);
 
     const auto peer = form.symbolText.empty() ? PeerRead{} : ReadWithPeer(form.first, form.uprightFirst, form.symbolText);
     feeder.pages = {form.first, form.back};
-    const auto before = ws.FBox.Count();
-    ScanFlow(ws).sbScanClick();
-    const std::string name = ws.FBox.Count() > before ? ws.FBox.IdentifierAt(before) : std::string("(not stored)");
+    const auto before = ws.pageList.Count();
+    ScanFlow(ws).ScanForms();
+    const std::string name = ws.pageList.Count() > before ? ws.pageList.IdentifierAt(before) : std::string("(not stored)");
 
     // Whether our reader read the form's own symbol: the search's summary names it.
     const bool ourFound = !form.symbolText.empty() &&
@@ -447,8 +447,8 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
         if (name == form.expected) {
           const auto scan = ScanFolder(ws.state);
           const auto base = name.substr(0, name.size() - 1);
-          if (adapters::readPageFile(scan / (name + ".tif")) == form.uprightFirst &&
-              adapters::readPageFile(scan / (base + "2.tif")) == form.uprightBack)
+          if (adapters::ReadPageFile(scan / (name + ".tif")) == form.uprightFirst &&
+              adapters::ReadPageFile(scan / (base + "2.tif")) == form.uprightBack)
             ++tally->storedUpright;
         }
       }
@@ -484,7 +484,7 @@ int RunBatch(const char* title, std::uint32_t firstSeed, int count, bool list, s
 }  // namespace
 
 int main(int argc, char** argv) {
-  adapters::restartWithOcrThreadLimit(argv);
+  adapters::RestartWithOcrThreadLimit(argv);
   int count = 240;
   bool list = false;
   for (int i = 1; i < argc; ++i) {

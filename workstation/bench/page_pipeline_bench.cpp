@@ -22,17 +22,17 @@ constexpr const char* kCharacters = "0,1,2,3,4,5,6,7,8,9,A,B,-";
 
 // The test form with its fields filled in by hand-sized print: about the ink of a filled
 // court form, so the file writers see a realistic amount of detail.
-BilevelPage filledForm() {
-  auto page = wexa::testing::drawFormPage("05 2231-07 12345 1");
+BilevelPage FilledForm() {
+  auto page = wexa::testing::DrawFormPage("05 2231-07 12345 1");
   for (int field = 0; field < 12; ++field)
-    wexa::testing::drawText(page, 720, 500 + field * 220 + 75, "Lorem ipsum dolor sit amet 1234567890 consectetur", 50);
+    wexa::testing::DrawText(page, 720, 500 + field * 220 + 75, "Lorem ipsum dolor sit amet 1234567890 consectetur", 50);
   for (int line = 0; line < 20; ++line)
-    wexa::testing::drawText(page, 200, 3150 + line * 15, std::string(90, line % 2 ? 'x' : '-'), 14);
+    wexa::testing::DrawText(page, 200, 3150 + line * 15, std::string(90, line % 2 ? 'x' : '-'), 14);
   return page;
 }
 
 struct Pipeline {
-  BilevelPage page = filledForm();
+  BilevelPage page = FilledForm();
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "wexa-page-bench";
   ScannedPageTray tray;
   ImageClipboard clipboard;
@@ -46,7 +46,7 @@ struct Pipeline {
   ~Pipeline() { std::filesystem::remove_all(folder); }
 
   int import() { return imaging.ImportScannedPage(tray.put(page)); }
-  void recognise() {
+  void Recognise() {
     imaging.PrepareRecognition();
     const auto text = imaging.RecognizeZone(2, folder / "OCR", kCharacters);
     if (text != "05 2231-07 12345 1") throw std::runtime_error("misread: " + text);
@@ -74,8 +74,8 @@ void BM_Import(benchmark::State& state) {
 void BM_RecogniseZone(benchmark::State& state) {
   auto& p = pipeline();
   const int id = p.import();
-  p.recognise();  // the engine loads once per program, not per page
-  for (auto _ : state) p.recognise();
+  p.Recognise();  // the engine loads once per program, not per page
+  for (auto _ : state) p.Recognise();
   p.imaging.DiscardImage(id);
 }
 
@@ -85,7 +85,7 @@ void BM_RecogniseZone(benchmark::State& state) {
 void BM_RecogniseScannedZones(benchmark::State& state) {
   auto& p = pipeline();
   std::vector<wexa::testing::ScannedFirstPage> scans;
-  for (std::uint32_t index = 0; index < 40; ++index) scans.push_back(wexa::testing::drawScannedFirstPage(index));
+  for (std::uint32_t index = 0; index < 40; ++index) scans.push_back(wexa::testing::DrawScannedFirstPage(index));
   std::size_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -132,16 +132,16 @@ void BM_Discard(benchmark::State& state) {
 void BM_WholePage(benchmark::State& state) {
   auto& p = pipeline();
   const int warmUp = p.import();
-  p.recognise();
+  p.Recognise();
   p.imaging.DiscardImage(warmUp);
   for (auto _ : state) {
     const int id = p.import();
-    p.recognise();
+    p.Recognise();
     p.tiff(id);
     p.pdf(id);
     p.imaging.DiscardImage(id);
   }
-  state.counters["omp_thread_limit_1"] = ocrThreadsLimited() ? 1 : 0;
+  state.counters["omp_thread_limit_1"] = OcrThreadsLimited() ? 1 : 0;
 }
 
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
@@ -155,7 +155,7 @@ BENCHMARK(BM_WholePage)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  restartWithOcrThreadLimit(argv);
+  RestartWithOcrThreadLimit(argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -46,13 +46,13 @@ struct Tally {
 
 // Processor time of this process: the machine the measurement runs on is shared, and the zone
 // reading runs on one thread (OMP_THREAD_LIMIT=1), so this is the time of one core.
-double cpuMilliseconds() {
+double CpuMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-double percentile(std::vector<double> values, double share) {
+double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
@@ -68,17 +68,17 @@ struct Read {
 class PlainReading {
  public:
   PlainReading() {
-    quietLeptonica();
-    if (engine_.Init(chooseOcrDataFolder("/nonexistent").c_str(), "eng", tesseract::OEM_LSTM_ONLY) != 0)
+    QuietLeptonica();
+    if (engine_.Init(ChooseOcrDataFolder("/nonexistent").c_str(), "eng", tesseract::OEM_LSTM_ONLY) != 0)
       throw std::runtime_error("the OCR engine does not start");
     engine_.SetVariable("debug_file", "/dev/null");
     engine_.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    engine_.SetVariable("tessedit_char_whitelist", whitelistFromList(kCharacters).c_str());
+    engine_.SetVariable("tessedit_char_whitelist", WhitelistFromList(kCharacters).c_str());
   }
   ~PlainReading() { engine_.End(); }
 
   Read operator()(const ScannedFirstPage& scan) {
-    auto pix = greyPixFromPage(crop(scan.page, clipToPage(scan.page, scan.zone)));
+    auto pix = GreyPixFromPage(Crop(scan.page, ClipToPage(scan.page, scan.zone)));
     engine_.SetImage(pix.get());
     engine_.SetSourceResolution(300);
     std::unique_ptr<char[]> text(engine_.GetUTF8Text());
@@ -96,14 +96,14 @@ class PlainReading {
 using Reader = std::function<Read(const ScannedFirstPage&)>;
 using Rule = std::function<std::optional<std::string>(const std::string&, const ScannedFirstPage&, float)>;
 
-Tally measure(int from, int pages, int shift, const Reader& reader, const Rule& rule,
+Tally Measure(int from, int pages, int shift, const Reader& reader, const Rule& rule,
               const std::function<void(int, const ScannedFirstPage&, const char*)>& onMiss) {
   Tally tally;
   for (int index = from; index < from + pages; ++index) {
-    const auto scan = wexa::testing::drawScannedFirstPage(static_cast<std::uint32_t>(index), {shift, 0.05});
-    const double start = cpuMilliseconds();
+    const auto scan = wexa::testing::DrawScannedFirstPage(static_cast<std::uint32_t>(index), {shift, 0.05});
+    const double start = CpuMilliseconds();
     const auto read = reader(scan);
-    tally.zoneMs.push_back(cpuMilliseconds() - start);
+    tally.zoneMs.push_back(CpuMilliseconds() - start);
     const auto name = rule(read.text, scan, read.confidence);
     const char* outcome = !name ? "error name" : *name == scan.identifier ? "right" : "MISNAMED";
     if (scan.blotted) {
@@ -122,21 +122,21 @@ Tally measure(int from, int pages, int shift, const Reader& reader, const Rule& 
   return tally;
 }
 
-void printRow(const char* reading, int shift, int pages, const Tally& t) {
+void PrintRow(const char* reading, int shift, int pages, const Tally& t) {
   double sum = 0;
   for (double ms : t.zoneMs) sum += ms;
   char named[32];
   std::snprintf(named, sizeof named, "%d (%.1f%%)", t.namedRight, 100.0 * t.namedRight / t.readable);
   std::printf("%-30s %-12s %6d %8d %13s %11d %9d %8d %12d %8.1f %8.1f %8.1f\n", reading,
               shift == 0 ? "centred" : "20 px lower", pages, t.readable, named, t.errorNames, t.misnamed, t.blotted,
-              t.blottedErrorNames, sum / static_cast<double>(t.zoneMs.size()), percentile(t.zoneMs, 0.5),
-              percentile(t.zoneMs, 0.95));
+              t.blottedErrorNames, sum / static_cast<double>(t.zoneMs.size()), Percentile(t.zoneMs, 0.5),
+              Percentile(t.zoneMs, 0.95));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  restartWithOcrThreadLimit(argv);
+  RestartWithOcrThreadLimit(argv);
   int pages = 220;
   int from = 0;
   bool list = false;
@@ -178,10 +178,10 @@ int main(int argc, char** argv) {
   std::printf("%-30s %-12s %6s %8s %13s %11s %9s %8s %12s %8s %8s %8s\n", "reading", "zone", "pages", "readable",
               "named right", "error names", "misnamed", "blotted", "blot->error", "cpu ms", "median", "95%");
   for (const int shift : {0, 20}) {
-    printRow("workstation (cleaned, checked)", shift, pages, measure(from, pages, shift, workstation, complete, listMiss));
-    printRow("plain + complete-identifier", shift, pages, measure(from, pages, shift, plain, complete, quiet));
-    printRow("plain + identifier rules only", shift, pages, measure(from, pages, shift, plain, partsOnly, quiet));
+    PrintRow("workstation (cleaned, checked)", shift, pages, Measure(from, pages, shift, workstation, complete, listMiss));
+    PrintRow("plain + complete-identifier", shift, pages, Measure(from, pages, shift, plain, complete, quiet));
+    PrintRow("plain + identifier rules only", shift, pages, Measure(from, pages, shift, plain, partsOnly, quiet));
   }
-  std::printf("OMP thread limit 1: %s\n", ocrThreadsLimited() ? "yes" : "no");
+  std::printf("OMP thread limit 1: %s\n", OcrThreadsLimited() ? "yes" : "no");
   return 0;
 }

@@ -21,8 +21,8 @@ constexpr std::string_view kCopySuffix = ".restoring";
 
 }  // namespace
 
-void BackupRecovery::LMDSpeedButton4Click() {
-  if (!ws_.FBox.Empty()) return;
+void BackupRecovery::Recover() {
+  if (!ws_.pageList.Empty()) return;
   const auto chosen = ws_.ui.BrowseForFolder(BackupFolder(ws_.state));
   if (!chosen) return;
   const auto batch = ReadBatch(*chosen);
@@ -110,7 +110,7 @@ std::optional<std::string> BackupRecovery::PagesProblem(const Batch& batch) {
       continue;
     }
     try {
-      ws_.PDFV.CheckFile(pdf);
+      ws_.pageViewer.CheckFile(pdf);
     } catch (const std::exception& failure) {
       unreadable.push_back(pdf.filename().string() + " (" + failure.what() + ")");
     }
@@ -206,7 +206,7 @@ bool BackupRecovery::PlacePdfs(const Batch& batch) {
 
 void BackupRecovery::Apply(const Batch& batch) {
   auto& state = ws_.state;
-  for (const auto& identifier : batch.identifiers) ws_.FBox.Append(PageList::EntryFor(identifier));
+  for (const auto& identifier : batch.identifiers) ws_.pageList.Append(PageList::EntryFor(identifier));
   if (batch.settings) {
     state.server = batch.settings->server;
     state.userName = batch.settings->userName;
@@ -215,21 +215,21 @@ void BackupRecovery::Apply(const Batch& batch) {
   }
   state.textFileName = batch.folder.displayName;
   const auto& lastIdentifier = batch.identifiers.back();
-  state.lbCourt = CopyText(lastIdentifier, 1, 2);
-  state.lbPool = CopyText(lastIdentifier, 4, 7);
+  state.courtCaption = CopyText(lastIdentifier, 1, 2);
+  state.poolCaption = CopyText(lastIdentifier, 4, 7);
   ws_.Log().Write("recovery", "Restored batch " + state.textFileName + " from " + batch.folder.path.string() + ": " +
                                   std::to_string(batch.identifiers.size()) + " pages, server " + state.server +
                                   ", folder " + state.ftpPath);
 
   // The batch is in whole; a page the viewer cannot show now is that page's error.
   try {
-    FormsList(ws_).sbViewClick();
+    FormsList(ws_).ShowSelected();
   } catch (const std::exception& failure) {
     ws_.ui.ShowMessage(failure.what());
   }
   ws_.ui.Pause(1000);
   ws_.ui.SetStatusText("Ready");
-  ws_.PDFV.ViewClear();
+  ws_.pageViewer.ViewClear();
   ws_.ui.ProcessMessages();
 }
 

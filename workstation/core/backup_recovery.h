@@ -23,7 +23,7 @@ class BackupRecovery {
   // wrong is named in one message ending "Nothing was restored." and leaves everything as it was.
   // Once the batch is in, the list, the settings, court and pool all describe it before the first
   // page is shown; a page that cannot be shown then is that page's error.
-  void LMDSpeedButton4Click();
+  void Recover();
 
   // Removes the passing copies (".restoring") a recovery cut short by a crash left in the scan folder.
   static void RemoveLeftoverCopies(Workstation& ws);

@@ -16,7 +16,7 @@ std::string DateTimeText(std::chrono::system_clock::time_point when) {
   return std::string(text, length);
 }
 
-void Makeini(OperatorUi& ui, const std::filesystem::path& folder, const BackupSettings& settings) {
+void WriteBackupSettings(OperatorUi& ui, const std::filesystem::path& folder, const BackupSettings& settings) {
   const auto path = BackupSettingsPath(folder);
   // Success is judged by the file being there afterwards, as for every file the program writes; a
   // failed write is reported by the message below rather than as an error.

@@ -25,6 +25,6 @@ std::string DateTimeText(std::chrono::system_clock::time_point when);
 
 // Writes the file into folder. When the file does not exist afterwards the operator is told
 // "Error Creating Ini File: " and its full path; the caller goes on either way.
-void Makeini(OperatorUi& ui, const std::filesystem::path& folder, const BackupSettings& settings);
+void WriteBackupSettings(OperatorUi& ui, const std::filesystem::path& folder, const BackupSettings& settings);
 
 }  // namespace wexa

@@ -71,13 +71,13 @@ std::optional<std::string> PoolCodeOf(std::string_view ftpPath) {
   return CopyText(ftpPath, static_cast<long>(dash) - 4, 7);
 }
 
-void CallerHandoff::Timer3Timer() {
-  ws_.state.timer3Enabled = false;
+void CallerHandoff::FirstHandoff() {
+  ws_.state.handoffTimerEnabled = false;
   ws_.state.toolbarEnabled = true;
-  Rcall();
+  Run();
 }
 
-void CallerHandoff::Rcall() {
+void CallerHandoff::Run() {
   auto& ui = ws_.ui;
   ui.BringToFront(Window::Application);
   ui.ProcessMessages();
@@ -94,13 +94,13 @@ void CallerHandoff::Rcall() {
   ui.SetStatusText("Receiving Data Call...");
   ui.ProcessMessages();
 
-  if (!processcall()) return;
+  if (!ApplyCallLine()) return;
   const auto& state = ws_.state;
-  ws_.Log().Write("handoff", "Call: batch " + state.textFileName + ", court " + state.lbCourt + ", pool " +
-                                 state.lbPool + ", server " + state.server + ", folder " + state.ftpPath);
+  ws_.Log().Write("handoff", "Call: batch " + state.textFileName + ", court " + state.courtCaption + ", pool " +
+                                 state.poolCaption + ", server " + state.server + ", folder " + state.ftpPath);
 
   ui.ProcessMessages();
-  CheckConnect(ws_.state.server, ws_.state.userName, ws_.state.password);
+  TestConnection(ws_.state.server, ws_.state.userName, ws_.state.password);
 
   ui.RestoreMainWindow();
   ui.SetStatusText(ws_.state.textFileName + " Ready");
@@ -108,7 +108,7 @@ void CallerHandoff::Rcall() {
   ui.BringToFront(Window::Application);
 }
 
-bool CallerHandoff::processcall() {
+bool CallerHandoff::ApplyCallLine() {
   auto& state = ws_.state;
   const auto values = ParseCallLine(state.callLines.empty() ? std::string() : state.callLines.front());
 
@@ -153,10 +153,10 @@ bool CallerHandoff::processcall() {
   if (textFileName) state.textFileName = *textFileName;
 
   if (!state.ftpPath.empty()) {
-    state.lbCourt = *court;
-    if (pool) state.lbPool = *pool;
-    ws_.frmOCRTest.fields.edcourt = state.lbCourt;
-    ws_.frmOCRTest.fields.edPool = state.lbPool;
+    state.courtCaption = *court;
+    if (pool) state.poolCaption = *pool;
+    ws_.zoneDialog.fields.testCourt = state.courtCaption;
+    ws_.zoneDialog.fields.testPool = state.poolCaption;
   }
 
   if (state.textFileName.empty()) ws_.ui.ShowMessage("Text file is Blank");
@@ -164,15 +164,15 @@ bool CallerHandoff::processcall() {
   return true;
 }
 
-void CallerHandoff::CheckConnect(const std::string& server, const std::string& userName,
+void CallerHandoff::TestConnection(const std::string& server, const std::string& userName,
                                  const std::string& password, const std::string& readyText) {
   auto& ui = ws_.ui;
-  ws_.FTP.Connect(server, userName, password);
+  ws_.ftp.Connect(server, userName, password);
   ui.SetStatusVisible(true);
   ui.SetStatusText("Checking Server Connection...");
   ui.ProcessMessages();
-  if (ws_.FTP.IsConnected()) {
-    ws_.FTP.Disconnect();
+  if (ws_.ftp.IsConnected()) {
+    ws_.ftp.Disconnect();
     ws_.Log().Write("handoff", "Connection to server " + server + " successful");
     ui.SetStatusText("Server Connection Successful");
     ui.Pause(1000);
@@ -184,7 +184,7 @@ void CallerHandoff::CheckConnect(const std::string& server, const std::string& u
   }
 }
 
-void CallerHandoff::SpeedButton2Click() {
+void CallerHandoff::TestFtp() {
   // The test account is a setting of the installation, not part of the program.
   const IniFile settings(ZoneSettingsPath(ws_.state));
   if (!settings.ValueExists("FTPTEST", "SERVER")) {
@@ -192,7 +192,7 @@ void CallerHandoff::SpeedButton2Click() {
                        " needs SERVER, UserName and Password.");
     return;
   }
-  CheckConnect(settings.ReadString("FTPTEST", "SERVER", ""), settings.ReadString("FTPTEST", "UserName", ""),
+  TestConnection(settings.ReadString("FTPTEST", "SERVER", ""), settings.ReadString("FTPTEST", "UserName", ""),
                settings.ReadString("FTPTEST", "Password", ""), "Ready");
 }
 

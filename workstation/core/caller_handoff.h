@@ -29,19 +29,19 @@ class CallerHandoff {
  public:
   explicit CallerHandoff(Workstation& ws) : ws_(ws) {}
 
-  // `Timer3Timer`, once after the main window is first shown: opens the toolbar, then the hand-off.
-  void Timer3Timer();
+  // `FirstHandoff`, once after the main window is first shown: opens the toolbar, then the hand-off.
+  void FirstHandoff();
   // The hand-off. A missing or empty call file raises and leaves the settings as they were.
-  void Rcall();
+  void Run();
   // Applies the call line held in the working state. A call line naming a batch, court or pool that
   // is not a valid file name is refused with a message and changes nothing; returns false then.
-  bool processcall();
+  bool ApplyCallLine();
   // Tests server, account and password with a real login; readyText follows a successful test.
-  void CheckConnect(const std::string& server, const std::string& userName, const std::string& password,
+  void TestConnection(const std::string& server, const std::string& userName, const std::string& password,
                     const std::string& readyText = "Waiting..");
   // "Test FTP": the connection test with the test account of the program's settings (section
   // "FTPTEST" of "WexaImage.Ini": "SERVER", "UserName", "Password").
-  void SpeedButton2Click();
+  void TestFtp();
 
  private:
   Workstation& ws_;

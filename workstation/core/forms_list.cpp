@@ -9,12 +9,12 @@
 
 namespace wexa {
 
-void FormsList::sbViewClick() {
-  if (ws_.FBox.Empty()) return;
-  if (!ws_.FBox.Selection()) ws_.FBox.Select(0);
+void FormsList::ShowSelected() {
+  if (ws_.pageList.Empty()) return;
+  if (!ws_.pageList.Selection()) ws_.pageList.Select(0);
   std::filesystem::create_directories(ScanFolder(ws_.state));
 
-  const auto identifier = ws_.FBox.IdentifierAt(*ws_.FBox.Selection());
+  const auto identifier = ws_.pageList.IdentifierAt(*ws_.pageList.Selection());
   const auto pdf = PageFilePath(ws_.state, identifier, ".pdf");
   const auto tif = PageFilePath(ws_.state, identifier, ".tif");
   if (!std::filesystem::exists(pdf)) {
@@ -22,19 +22,19 @@ void FormsList::sbViewClick() {
     return;
   }
   if (std::filesystem::exists(tif)) {
-    ws_.state.currentImageId = ws_.Imaging1.LoadImageFile(tif);
-    ws_.PDFV.ViewImage(ws_.state.currentImageId);
-    ws_.PDFV.ViewRefresh();
+    ws_.state.currentImageId = ws_.imaging.LoadImageFile(tif);
+    ws_.pageViewer.ViewImage(ws_.state.currentImageId);
+    ws_.pageViewer.ViewRefresh();
   } else {
-    ws_.PDFV.ViewFile(pdf, 0);
-    ws_.PDFV.ViewRefresh();
+    ws_.pageViewer.ViewFile(pdf, 0);
+    ws_.pageViewer.ViewRefresh();
     ws_.ui.BringToFront(Window::PageViewer);
   }
 }
 
 void FormsList::RenamePage(std::size_t index, const std::string& oldIdentifier, const std::string& newIdentifier) {
   // The viewer holds the shown file open.
-  ws_.PDFV.ViewClear();
+  ws_.pageViewer.ViewClear();
   for (const char* extension : {".pdf", ".tif"}) {
     std::error_code error;  // a failed rename shows later as the page's missing PDF
     std::filesystem::rename(PageFilePath(ws_.state, oldIdentifier, extension),
@@ -42,16 +42,16 @@ void FormsList::RenamePage(std::size_t index, const std::string& oldIdentifier, 
     if (error) ws_.Log().Write("list", "Renaming " + oldIdentifier + extension + " failed: " + error.message());
   }
   ws_.Log().Write("list", "Renamed " + oldIdentifier + " to " + newIdentifier);
-  ws_.FBox.Replace(index, PageList::EntryFor(newIdentifier));
-  sbViewClick();
+  ws_.pageList.Replace(index, PageList::EntryFor(newIdentifier));
+  ShowSelected();
 }
 
-void FormsList::Edit1Click() {
-  if (!ws_.FBox.Selection()) return;
-  std::optional<std::size_t> page1 = ws_.FBox.Selection();
-  std::string identifier = ws_.FBox.IdentifierAt(*page1);
-  const auto& court = ws_.state.lbCourt;
-  const auto& pool = ws_.state.lbPool;
+void FormsList::AssignNumber() {
+  if (!ws_.pageList.Selection()) return;
+  std::optional<std::size_t> page1 = ws_.pageList.Selection();
+  std::string identifier = ws_.pageList.IdentifierAt(*page1);
+  const auto& court = ws_.state.courtCaption;
+  const auto& pool = ws_.state.poolCaption;
 
   // Identifiers have a 2-character court and a 7-character pool code: position 11 is the blank
   // before the number, and the page character and its blank end the identifier.
@@ -63,25 +63,25 @@ void FormsList::Edit1Click() {
   };
 
   if (!identifier.empty() && identifier.back() == '2') {
-    page1 = ws_.FBox.IndexOf(entryOf(prefix, oldNumber, '1'));
+    page1 = ws_.pageList.IndexOf(entryOf(prefix, oldNumber, '1'));
     if (page1) {
-      ws_.FBox.Select(page1);
-      identifier = ws_.FBox.IdentifierAt(*page1);
+      ws_.pageList.Select(page1);
+      identifier = ws_.pageList.IdentifierAt(*page1);
     }
   }
 
   const auto answer = ws_.ui.ShowAssignNumber(prefix, EditableSystemNumber(oldNumber));
-  if (!answer.Accepted) return;
-  if (const auto problem = SystemNumberProblem(answer.edNum)) {
+  if (!answer.accepted) return;
+  if (const auto problem = SystemNumberProblem(answer.systemNumber)) {
     ws_.ui.ShowMessage(*problem);
     return;
   }
   const std::string& newPrefix = prefix;
-  const std::string& newNumber = answer.edNum;
+  const std::string& newNumber = answer.systemNumber;
 
-  const auto page2 = ws_.FBox.IndexOf(entryOf(prefix, oldNumber, '2'));
-  const auto target1 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '1'));
-  const auto target2 = ws_.FBox.IndexOf(entryOf(newPrefix, newNumber, '2'));
+  const auto page2 = ws_.pageList.IndexOf(entryOf(prefix, oldNumber, '2'));
+  const auto target1 = ws_.pageList.IndexOf(entryOf(newPrefix, newNumber, '1'));
+  const auto target2 = ws_.pageList.IndexOf(entryOf(newPrefix, newNumber, '2'));
   // Renaming onto another form's page would replace its files: the whole form keeps its number.
   const auto takenByOther = [this](const std::optional<std::size_t>& own, const std::optional<std::size_t>& target,
                                    const std::string& name) {
@@ -97,49 +97,49 @@ void FormsList::Edit1Click() {
   }
 
   if (target1 != page1) RenamePage(*page1, identifier, newPrefix + " " + newNumber + " 1");
-  ws_.FBox.Select(page2);
-  if (target2 != page2) RenamePage(*page2, ws_.FBox.IdentifierAt(*page2), newPrefix + " " + newNumber + " 2");
+  ws_.pageList.Select(page2);
+  if (target2 != page2) RenamePage(*page2, ws_.pageList.IdentifierAt(*page2), newPrefix + " " + newNumber + " 2");
 }
 
-void FormsList::Delete1Click() {
-  const auto selected = ws_.FBox.Selection();
+void FormsList::DeleteSelected() {
+  const auto selected = ws_.pageList.Selection();
   if (!selected) return;
   const std::size_t position = *selected;
-  const auto identifier = ws_.FBox.IdentifierAt(position);
+  const auto identifier = ws_.pageList.IdentifierAt(position);
   if (ws_.ui.AskYesNo("Are you sure you want to delete " + identifier + "?") != Answer::Yes) return;
 
   std::error_code ignored;
   std::filesystem::remove(PageFilePath(ws_.state, identifier, ".pdf"), ignored);
-  ws_.FBox.RemoveAt(position);
+  ws_.pageList.RemoveAt(position);
   ws_.Log().Write("list", "Deleted " + identifier);
 
   // The form's other page goes with it. Its TIFF, like this page's, stays until the folder is emptied.
   const std::string other =
       identifier.empty() ? std::string() : identifier.substr(0, identifier.size() - 1) + (identifier.back() == '1' ? "2" : "1");
-  if (const auto otherIndex = ws_.FBox.IndexOf(PageList::EntryFor(other))) {
-    ws_.FBox.Select(otherIndex);
+  if (const auto otherIndex = ws_.pageList.IndexOf(PageList::EntryFor(other))) {
+    ws_.pageList.Select(otherIndex);
     std::filesystem::remove(PageFilePath(ws_.state, other, ".pdf"), ignored);
-    ws_.FBox.RemoveAt(*otherIndex);
+    ws_.pageList.RemoveAt(*otherIndex);
     ws_.Log().Write("list", "Deleted " + other);
   }
 
-  if (ws_.FBox.Empty()) {
-    ws_.PDFV.ViewClear();
+  if (ws_.pageList.Empty()) {
+    ws_.pageViewer.ViewClear();
     return;
   }
-  const std::size_t count = ws_.FBox.Count();
+  const std::size_t count = ws_.pageList.Count();
   if (position > 1) {
-    ws_.FBox.Select(position < count - 1 ? position : count - 1);
+    ws_.pageList.Select(position < count - 1 ? position : count - 1);
   } else {
-    ws_.FBox.Select(std::nullopt);
+    ws_.pageList.Select(std::nullopt);
   }
-  sbViewClick();
+  ShowSelected();
 }
 
 bool FormsList::CheckForFiles() {
   bool found = false;
   for (const auto& name : FileNamesEndingWith(ScanFolder(ws_.state), ".pdf")) {
-    ws_.FBox.Append(PageList::EntryFor(IdentifierOfFileName(name)));
+    ws_.pageList.Append(PageList::EntryFor(IdentifierOfFileName(name)));
     found = true;
   }
   return found;

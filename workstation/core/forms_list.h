@@ -1,5 +1,5 @@
 #pragma once
-// The scanned forms list `FBox`: viewing a page, giving a form another system number, deleting a form,
+// The scanned forms list `pageList`: viewing a page, giving a form another system number, deleting a form,
 // listing pages left from an earlier run and emptying the scan folder. The two pages of a form
 // ("... 1" and "... 2") are handled together.
 
@@ -16,13 +16,13 @@ class FormsList {
 
   // Views the selected page (the first when none is selected): its TIFF when there is one, otherwise
   // its PDF; "<path> not available" when the PDF is missing.
-  void sbViewClick();
-  void FBoxClick() { sbViewClick(); }
+  void ShowSelected();
+  void PageClicked() { ShowSelected(); }
 
   // "Assign Number": gives the selected form (both pages) the number typed in the dialog.
-  void Edit1Click();
+  void AssignNumber();
   // "Delete": deletes the selected form's PDFs and entries, after an explicit Yes.
-  void Delete1Click();
+  void DeleteSelected();
 
   // Lists every PDF of the scan folder; true when there was at least one.
   bool CheckForFiles();

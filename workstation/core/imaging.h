@@ -38,7 +38,7 @@ struct RecognitionRecord {
   std::string doubt;       // why the zone was left unread; empty when it was read
 };
 
-// The page-image instance `Imaging1`: image ids are positive integers naming images it holds.
+// The page-image instance `imaging`: image ids are positive integers naming images it holds.
 class PageImaging {
  public:
   virtual ~PageImaging() = default;
@@ -63,7 +63,7 @@ class PageImaging {
   virtual RecognitionRecord LastRecognition() const { return {}; }
 };
 
-// The viewer control: `PDFV` on the main window, `lumoClipView` in the OCR zone dialog.
+// The viewer control: `pageViewer` on the main window, `clipViewer` in the OCR zone dialog.
 class Viewer {
  public:
   virtual ~Viewer() = default;

@@ -23,10 +23,10 @@ class LoggedOperatorUi : public OperatorUi {
   void BringToFront(Window window) override { shown_.BringToFront(window); }
   void RestoreMainWindow() override { shown_.RestoreMainWindow(); }
   void CloseMainWindow() override { shown_.CloseMainWindow(); }
-  NumberDialogResult ShowAssignNumber(const std::string& lxPool, const std::string& edNum) override {
-    return shown_.ShowAssignNumber(lxPool, edNum);
+  NumberDialogResult ShowAssignNumber(const std::string& formCaption, const std::string& systemNumber) override {
+    return shown_.ShowAssignNumber(formCaption, systemNumber);
   }
-  NumberDialogResult ShowEnterNumber(const std::string& lxPool) override { return shown_.ShowEnterNumber(lxPool); }
+  NumberDialogResult ShowEnterNumber(const std::string& formCaption) override { return shown_.ShowEnterNumber(formCaption); }
   std::optional<BrowsedFolder> BrowseForFolder(const std::filesystem::path& start) override {
     return shown_.BrowseForFolder(start);
   }

@@ -4,7 +4,7 @@
 
 namespace wexa {
 
-void MainWindowFlow::FormCreate() {
+void MainWindowFlow::Initialise() {
   ws_.state.callLines.clear();
   ws_.state.uploadList.clear();
   ws_.state.textFileLines.clear();
@@ -18,7 +18,7 @@ void MainWindowFlow::AnnounceLeftoverFiles(bool filesFound) {
 }
 
 bool MainWindowFlow::ConfirmClose() {
-  if (ws_.FBox.Empty()) return true;
+  if (ws_.pageList.Empty()) return true;
   // Closing deletes every scanned page: a box closed without an answer keeps them.
   return ws_.ui.AskYesNo("If you continue all images scanned in this session will be removed, Continue?") ==
          Answer::Yes;

@@ -3,7 +3,7 @@
 // earlier run, and the question before closing.
 //
 // Closing runs ConfirmClose, then empties the scan folder (CleanImages, with the scanned forms list)
-// and clears the viewer `PDFV`; showing runs CheckForFiles and hands its answer to AnnounceLeftoverFiles.
+// and clears the viewer `pageViewer`; showing runs CheckForFiles and hands its answer to AnnounceLeftoverFiles.
 
 #include "core/workstation.h"
 
@@ -13,8 +13,8 @@ class MainWindowFlow {
  public:
   explicit MainWindowFlow(Workstation& ws) : ws_(ws) {}
 
-  // `FormCreate`: status "Waiting...", error counter 0, the lists empty.
-  void FormCreate();
+  // `Initialise`: status "Waiting...", error counter 0, the lists empty.
+  void Initialise();
   // Shows "Files found." when CheckForFiles listed at least one page.
   void AnnounceLeftoverFiles(bool filesFound);
   // Whether the window may close: with pages listed only an explicit Yes to the question does.

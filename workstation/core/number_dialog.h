@@ -1,5 +1,5 @@
 #pragma once
-// The rule of the number dialogs (`TfrmEdNum` "Assign Number", `TfrmManScan` "Enter Number") for
+// The rule of the number dialogs (`AssignNumberDialog` "Assign Number", `EnterNumberDialog` "Enter Number") for
 // their "Save"/"Scan" button. The typed number becomes part of two file names, so the core holds it
 // to the field's own limits (digits, at most five) whatever window typed it.
 
@@ -11,12 +11,12 @@
 
 namespace wexa {
 
-// Why edNum cannot be a system number, as the operator is told; nothing when it can.
-std::optional<std::string> SystemNumberProblem(std::string_view edNum);
+// Why systemNumber cannot be a system number, as the operator is told; nothing when it can.
+std::optional<std::string> SystemNumberProblem(std::string_view systemNumber);
 
-// `Button1Click`: true when the dialog may close with Accepted; otherwise the operator is told why
-// and the focus goes back to `edNum`.
-bool NumberDialogButton1Click(OperatorUi& ui, std::string_view edNum);
+// `AcceptNumber`: true when the dialog may close with accepted; otherwise the operator is told why
+// and the focus goes back to `systemNumber`.
+bool AcceptSystemNumber(OperatorUi& ui, std::string_view systemNumber);
 
 // The text the "Assign Number" field opens with for a form's current number: the number when it is
 // all digits, otherwise (an "ERR" number) empty, for the operator to type the number.

@@ -6,25 +6,25 @@
 
 namespace wexa {
 
-void NumberedScan::LMDSpeedButton3Click() {
-  const std::string lxPool = ws_.state.lbCourt + " " + ws_.state.lbPool;
-  const auto answer = ws_.ui.ShowEnterNumber(lxPool);
-  if (!answer.Accepted) return;
-  if (const auto problem = SystemNumberProblem(answer.edNum)) {
+void NumberedScan::ScanNumberedForm() {
+  const std::string formCaption = ws_.state.courtCaption + " " + ws_.state.poolCaption;
+  const auto answer = ws_.ui.ShowEnterNumber(formCaption);
+  if (!answer.accepted) return;
+  if (const auto problem = SystemNumberProblem(answer.systemNumber)) {
     ws_.ui.ShowMessage(*problem);
     return;
   }
-  if (!ReplacingAllowed(lxPool + " " + answer.edNum + " ")) return;
+  if (!ReplacingAllowed(formCaption + " " + answer.systemNumber + " ")) return;
   if (!OpenScannerForRun(ws_)) return;
-  ws_.Log().Write("scan", "Numbered scan of " + lxPool + " " + answer.edNum);
+  ws_.Log().Write("scan", "Numbered scan of " + formCaption + " " + answer.systemNumber);
 
   RunWithOpenScanner(ws_, [&] {
     ApplyScannerInterfaceChoice(ws_);
-    ws_.Scan.SetScanOptionA(true);
+    ws_.scanner.SetScanOptionA(true);
 
     ws_.state.pageBase.clear();
     ws_.state.pageChar.clear();
-    const std::string formIdentifier = lxPool + " " + answer.edNum + " ";
+    const std::string formIdentifier = formCaption + " " + answer.systemNumber + " ";
     for (int position = 1; position <= 2; ++position) {
       ws_.ui.SetStatusText("Scanning...");
       ws_.ui.ProcessMessages();
@@ -33,12 +33,12 @@ void NumberedScan::LMDSpeedButton3Click() {
       const auto identifier = formIdentifier + std::to_string(position);
       if (position == 1) {
         SavePageFiles(ws_, *imageId, identifier);
-        ws_.FBox.AddIdentifier(identifier);
+        ws_.pageList.AddIdentifier(identifier);
       } else {
-        ws_.FBox.AddIdentifier(identifier);
+        ws_.pageList.AddIdentifier(identifier);
         SavePageFiles(ws_, *imageId, identifier);
       }
-      ws_.Imaging1.DiscardImage(*imageId);
+      ws_.imaging.DiscardImage(*imageId);
     }
   });
 

@@ -12,7 +12,7 @@ class NumberedScan {
  public:
   explicit NumberedScan(Workstation& ws) : ws_(ws) {}
 
-  void LMDSpeedButton3Click();
+  void ScanNumberedForm();
 
  private:
   // True when no page of the form is listed or stored yet, or the operator agreed to replace it.

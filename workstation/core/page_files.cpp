@@ -13,15 +13,15 @@ std::filesystem::path PageFilePath(const WorkingState& state, std::string_view i
 
 void SavePageFiles(Workstation& ws, int imageId, std::string_view identifier) {
   std::filesystem::create_directories(ScanFolder(ws.state));
-  ws.Imaging1.SaveImageAsTiff(imageId, PageFilePath(ws.state, identifier, ".tif"), 4);
-  ws.Imaging1.SaveImageAsPdf(imageId, PageFilePath(ws.state, identifier, ".pdf"), 0, 0, "WexaImage",
+  ws.imaging.SaveImageAsTiff(imageId, PageFilePath(ws.state, identifier, ".tif"), 4);
+  ws.imaging.SaveImageAsPdf(imageId, PageFilePath(ws.state, identifier, ".pdf"), 0, 0, "WexaImage",
                              "Brantmoor LLC");
   ws.Log().Write("scan", "Stored page " + std::string(identifier));
 }
 
 bool PageNameTaken(const Workstation& ws, std::string_view identifier) {
   std::error_code error;
-  return ws.FBox.Contains(PageList::EntryFor(identifier)) ||
+  return ws.pageList.Contains(PageList::EntryFor(identifier)) ||
          std::filesystem::exists(PageFilePath(ws.state, identifier, ".pdf"), error);
 }
 

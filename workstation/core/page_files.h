@@ -14,7 +14,7 @@ namespace wexa {
 std::filesystem::path PageFilePath(const WorkingState& state, std::string_view identifier,
                                    std::string_view extension);
 
-// Writes an image of `Imaging1` as the page's TIFF (Group 4) and PDF, creating the scan folder when
+// Writes an image of `imaging` as the page's TIFF (Group 4) and PDF, creating the scan folder when
 // it is missing. Errors of the imaging control leave as exceptions.
 void SavePageFiles(Workstation& ws, int imageId, std::string_view identifier);
 

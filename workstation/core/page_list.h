@@ -1,5 +1,5 @@
 #pragma once
-// The page list `FBox`: one entry per stored page, a blank followed by the page identifier.
+// The page list `pageList`: one entry per stored page, a blank followed by the page identifier.
 
 #include <string>
 #include <string_view>

@@ -29,23 +29,23 @@ std::string ScanFlow::NextErrorIdentifier() {
   std::string identifier;
   do {
     ++ws_.state.errorCounter;
-    identifier = ErrorIdentifier(ws_.state.lbCourt, ws_.state.lbPool, ws_.state.errorCounter);
+    identifier = ErrorIdentifier(ws_.state.courtCaption, ws_.state.poolCaption, ws_.state.errorCounter);
   } while (TakenPageOfForm(identifier));
   return identifier;
 }
 
-void ScanFlow::sbScanClick() {
+void ScanFlow::ScanForms() {
   if (!OpenScannerForRun(ws_)) return;
-  const auto listedBefore = ws_.FBox.Count();
+  const auto listedBefore = ws_.pageList.Count();
   ws_.Log().Write("scan", "Scan run started");
 
   RunWithOpenScanner(ws_, [this] {
     ApplyScannerInterfaceChoice(ws_);
-    ws_.Scan.SetScanResolution(CurrentResolution(ws_.frmOCRTest.fields));
-    ws_.Scan.SetScanOptionB(true);
-    ws_.Scan.SetScanOptionA(true);
-    ws_.Scan.SetScanOptionC(1);
-    ws_.Scan.SetScanOptionD(0);
+    ws_.scanner.SetScanResolution(CurrentResolution(ws_.zoneDialog.fields));
+    ws_.scanner.SetScanOptionB(true);
+    ws_.scanner.SetScanOptionA(true);
+    ws_.scanner.SetScanOptionC(1);
+    ws_.scanner.SetScanOptionD(0);
 
     ws_.state.pageBase.clear();
     ws_.state.pageChar.clear();
@@ -60,7 +60,7 @@ void ScanFlow::sbScanClick() {
       if (!imageId) break;
       ++pagesTaken;
       if (position == 1) {
-        firstPageStored = OCR();
+        firstPageStored = StoreFirstPage();
       } else {
         StoreSecondPage(*imageId, firstPageStored);
         position = 0;
@@ -69,22 +69,22 @@ void ScanFlow::sbScanClick() {
     }
   });
 
-  ws_.Log().Write("scan", "Scan run finished: " + std::to_string(ws_.FBox.Count() - listedBefore) + " pages listed");
+  ws_.Log().Write("scan", "Scan run finished: " + std::to_string(ws_.pageList.Count() - listedBefore) + " pages listed");
   ws_.ui.SetStatusText("Finished");
-  ws_.state.lbPage = std::to_string(ws_.FBox.Count());
+  ws_.state.pageCaption = std::to_string(ws_.pageList.Count());
   ws_.ui.Pause(1000);
   ws_.ui.SetStatusText("Ready");
 }
 
-void ScanFlow::Timer2Timer() {
-  ws_.state.timer2Enabled = false;
+void ScanFlow::CloseAfterOffline() {
+  ws_.state.closeTimerEnabled = false;
   ws_.ui.CloseMainWindow();
 }
 
 void ScanFlow::StoreSecondPage(int imageId, bool firstPageStored) {
   if (!firstPageStored) {
     // Named after the page base it would take another form's second page and replace its files.
-    ws_.Imaging1.DiscardImage(imageId);
+    ws_.imaging.DiscardImage(imageId);
     ws_.Log().Write("scan", "Second page skipped: its first page was not stored");
     ws_.ui.ShowMessage(std::string(kSecondPageSkipped));
     return;
@@ -96,9 +96,9 @@ void ScanFlow::StoreSecondPage(int imageId, bool firstPageStored) {
     ws_.state.turnSecondPage = false;
     ws_.Log().Write("scan", "Second page of an upside-down form turned upright: " + identifier);
   }
-  ws_.FBox.AddIdentifier(identifier);
+  ws_.pageList.AddIdentifier(identifier);
   SavePageFiles(ws_, imageId, identifier);
-  ws_.Imaging1.DiscardImage(imageId);
+  ws_.imaging.DiscardImage(imageId);
 }
 
 std::optional<std::vector<std::string>> ScanFlow::ReadIdentifierSymbols(int imageId) {
@@ -118,7 +118,7 @@ std::optional<std::vector<std::string>> ScanFlow::ReadIdentifierSymbols(int imag
   std::vector<const FoundSymbol*> identifierSymbols;
   std::string others;
   for (const auto& symbol : search.symbols) {
-    if (auto identifier = SymbolIdentifier(symbol, state.lbCourt, state.lbPool)) {
+    if (auto identifier = SymbolIdentifier(symbol, state.courtCaption, state.poolCaption)) {
       identifiers.push_back(std::move(*identifier));
       identifierSymbols.push_back(&symbol);
     } else {
@@ -138,8 +138,8 @@ std::optional<std::vector<std::string>> ScanFlow::ReadIdentifierSymbols(int imag
   if (upsideDown) {
     ws_.Symbols().TurnUpsideDown(imageId);
     state.turnSecondPage = true;
-    ws_.PDFV.ViewImage(imageId);
-    ws_.PDFV.ViewRefresh();
+    ws_.pageViewer.ViewImage(imageId);
+    ws_.pageViewer.ViewRefresh();
     ws_.Log().Write("scan", "First page fed upside down (its symbol stands turned): turned upright with its second page");
   }
 
@@ -156,8 +156,8 @@ std::optional<std::vector<std::string>> ScanFlow::ReadIdentifierSymbols(int imag
   return identifiers;
 }
 
-bool ScanFlow::OCR() {
-  const ZoneRect zone = CurrentZone(ws_.frmOCRTest.fields);
+bool ScanFlow::StoreFirstPage() {
+  const ZoneRect zone = CurrentZone(ws_.zoneDialog.fields);
   ws_.ui.SetStatusText("Reading OCR...");
   ws_.ui.ProcessMessages();
 
@@ -165,24 +165,24 @@ bool ScanFlow::OCR() {
   // zone dialog ("Don't OCR") shows what the search found.
   ws_.state.turnSecondPage = false;
   std::optional<std::vector<std::string>> symbolIdentifiers;
-  if (ws_.frmOCRTest.fields.readIdentifierSymbol)
+  if (ws_.zoneDialog.fields.readIdentifierSymbol)
     symbolIdentifiers = ReadIdentifierSymbols(ws_.state.currentImageId);
   const bool symbolNames = symbolIdentifiers && !symbolIdentifiers->empty();
 
-  ws_.Imaging1.SetRecognitionZone(zone.left, zone.top, zone.width, zone.height);
-  ws_.Imaging1.CopyZoneToClipboard(zone.left, zone.top, zone.width, zone.height);
-  ws_.lumoClipView.ViewClipboard();
-  ws_.lumoClipView.ViewRefresh();
-  if (ws_.frmOCRTest.fields.cbNoOCR) {
+  ws_.imaging.SetRecognitionZone(zone.left, zone.top, zone.width, zone.height);
+  ws_.imaging.CopyZoneToClipboard(zone.left, zone.top, zone.width, zone.height);
+  ws_.clipViewer.ViewClipboard();
+  ws_.clipViewer.ViewRefresh();
+  if (ws_.zoneDialog.fields.skipRecognition) {
     ws_.Log().Write("scan", "First page not recognised: \"Don't OCR\" is ticked");
     return false;
   }
 
-  ws_.Imaging1.PrepareRecognition();
+  ws_.imaging.PrepareRecognition();
   ws_.state.recognitionFailed = false;
   std::string recognized;
   try {
-    recognized = ws_.Imaging1.RecognizeZone(2, OcrDataFolder(ws_.state), std::string(kRecognitionCharacters));
+    recognized = ws_.imaging.RecognizeZone(2, OcrDataFolder(ws_.state), std::string(kRecognitionCharacters));
   } catch (const std::exception& error) {
     ws_.Log().Write("scan", std::string("Recognition failed: ") + error.what());
     // A symbol identifier names the page without its zone.
@@ -195,9 +195,9 @@ bool ScanFlow::OCR() {
   }
 
   auto& reading = ws_.state.lastFirstPage;
-  reading = {ws_.Imaging1.LastRecognition(), recognized, {}, "read"};
-  auto read = ReadCompleteIdentifier(recognized, ws_.state.lbCourt, ws_.state.lbPool,
-                                     [this] { return ws_.Imaging1.RecognitionConfidence(5); });
+  reading = {ws_.imaging.LastRecognition(), recognized, {}, "read"};
+  auto read = ReadCompleteIdentifier(recognized, ws_.state.courtCaption, ws_.state.poolCaption,
+                                     [this] { return ws_.imaging.RecognitionConfidence(5); });
   if (symbolIdentifiers) {
     const auto zoneRead = read;
     auto naming = DecideFirstPageName(*symbolIdentifiers, read);
@@ -230,9 +230,9 @@ bool ScanFlow::OCR() {
 
   ws_.state.pageBase = identifier.substr(0, identifier.size() - 1);
   ws_.state.pageChar = identifier.substr(identifier.size() - 1);
-  ws_.FBox.AddIdentifier(identifier);
+  ws_.pageList.AddIdentifier(identifier);
   SavePageFiles(ws_, ws_.state.currentImageId, identifier);
-  ws_.Imaging1.DiscardImage(ws_.state.currentImageId);
+  ws_.imaging.DiscardImage(ws_.state.currentImageId);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Free scanning ("Scan forms"): the feeder's pages are taken one by one, each first page is named by
 // the identifier read from its recognition zone (or an error name), each second page after its first,
-// and both are stored as TIFF and PDF in the scan folder and listed in `FBox`.
+// and both are stored as TIFF and PDF in the scan folder and listed in `pageList`.
 
 #include <optional>
 #include <string>
@@ -22,16 +22,16 @@ class ScanFlow {
   explicit ScanFlow(Workstation& ws) : ws_(ws) {}
 
   // One free scan run (the "Scan forms" button, and the zone dialog's test scan).
-  void sbScanClick();
+  void ScanForms();
 
-  // `Timer2`, enabled when a run found no scanner online: it fires once, 1000 ms later, and closes
+  // `closeTimer`, enabled when a run found no scanner online: it fires once, 1000 ms later, and closes
   // the main window through its usual close (and its question when pages are listed).
-  void Timer2Timer();
+  void CloseAfterOffline();
 
   // The first-page step on the current image: shows the zone clip, recognises, names, stores and
   // lists the page. True when the page was stored; false with "Don't OCR" ticked or after a
   // recognition error (which sets the recognition-failed flag).
-  bool OCR();
+  bool StoreFirstPage();
 
   // The name of an unread first page: court, pool, "ERR" and the error number in at least four digits
   // (more from the 10000th on, so that every error page of a run keeps a name of its own), page "1".

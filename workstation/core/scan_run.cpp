@@ -5,12 +5,12 @@
 namespace wexa {
 
 bool OpenScannerForRun(Workstation& ws) {
-  ws.Scan.PrepareScanner();
+  ws.scanner.PrepareScanner();
   try {
-    ws.Scan.OpenScanner();
+    ws.scanner.OpenScanner();
   } catch (const std::exception&) {
     ws.ui.ShowMessage("Scanner not Online connect scanner and try again.");
-    ws.state.timer2Enabled = true;
+    ws.state.closeTimerEnabled = true;
     return false;
   }
   return true;
@@ -22,25 +22,25 @@ void RunWithOpenScanner(Workstation& ws, const std::function<void()>& pageLoop) 
   } catch (...) {
     // A scanner left open refuses the next run; the loop's own error is the one to report.
     try {
-      ws.Scan.CloseScanner();
+      ws.scanner.CloseScanner();
     } catch (...) {
     }
     throw;
   }
-  ws.Scan.CloseScanner();
+  ws.scanner.CloseScanner();
 }
 
 void ApplyScannerInterfaceChoice(Workstation& ws) {
-  if (!ws.state.showScannerInterface) ws.Scan.SetScannerUiHidden(true);
+  if (!ws.state.showScannerInterface) ws.scanner.SetScannerUiHidden(true);
 }
 
 std::optional<int> TakeNextPage(Workstation& ws) {
-  const int acquired = ws.Scan.AcquirePage(0);
+  const int acquired = ws.scanner.AcquirePage(0);
   if (acquired <= 0) return std::nullopt;
-  const int imageId = ws.Imaging1.ImportScannedPage(acquired);
+  const int imageId = ws.imaging.ImportScannedPage(acquired);
   ws.state.currentImageId = imageId;
-  ws.PDFV.ViewImage(imageId);
-  ws.PDFV.ViewRefresh();
+  ws.pageViewer.ViewImage(imageId);
+  ws.pageViewer.ViewRefresh();
   return imageId;
 }
 

@@ -10,7 +10,7 @@
 namespace wexa {
 
 // `PrepareScanner` and `OpenScanner`. When no scanner is online: "Scanner not Online connect scanner
-// and try again.", `Timer2` is enabled (the program closes shortly) and the answer is false.
+// and try again.", `closeTimer` is enabled (the program closes shortly) and the answer is false.
 bool OpenScannerForRun(Workstation& ws);
 
 // Runs the page loop and then `CloseScanner`; the scanner is closed also when the loop ends through
@@ -20,7 +20,7 @@ void RunWithOpenScanner(Workstation& ws, const std::function<void()>& pageLoop);
 // Hides the scanner's own dialog unless "Show Scanner Interface" is checked.
 void ApplyScannerInterfaceChoice(Workstation& ws);
 
-// `AcquirePage`, then the page becomes the current image of `Imaging1` and is shown on `PDFV`.
+// `AcquirePage`, then the page becomes the current image of `imaging` and is shown on `pageViewer`.
 // Nothing when the feeder has no further page.
 std::optional<int> TakeNextPage(Workstation& ws);
 

@@ -46,10 +46,10 @@ std::string Upload::TestRunName(std::chrono::system_clock::time_point when) {
   return std::string(text, length);
 }
 
-void Upload::SbSendClick() {
+void Upload::Send() {
   ws_.state.uploadList.clear();
   ws_.state.textFileLines.clear();
-  if (ws_.FBox.Empty()) return;
+  if (ws_.pageList.Empty()) return;
 
   if (ws_.state.textFileName.empty()) {
     if (ws_.ui.AskYesNo("Text File Name is Blank, Do you want to run test?") != Answer::Yes) return;
@@ -108,19 +108,19 @@ void Upload::SbSendClick() {
 void Upload::DisconnectAfterStop() {
   // A client still connected refuses the next connection: close it so the operator can send again.
   try {
-    ws_.FTP.Disconnect();
+    ws_.ftp.Disconnect();
   } catch (...) {
   }
 }
 
 bool Upload::CheckPages() {
-  for (std::size_t i = 0; i < ws_.FBox.Count(); ++i) {
-    auto identifier = ws_.FBox.IdentifierAt(i);
+  for (std::size_t i = 0; i < ws_.pageList.Count(); ++i) {
+    auto identifier = ws_.pageList.IdentifierAt(i);
     // A name without its number, court, pool or page would file the form under the wrong record.
-    if (ContainsText(identifier, "ERR") || !IsCompleteIdentifier(identifier, ws_.state.lbCourt, ws_.state.lbPool)) {
+    if (ContainsText(identifier, "ERR") || !IsCompleteIdentifier(identifier, ws_.state.courtCaption, ws_.state.poolCaption)) {
       ws_.ui.ShowMessage("You need to fix errors first.");
-      ws_.FBox.Select(i);
-      FormsList(ws_).sbViewClick();
+      ws_.pageList.Select(i);
+      FormsList(ws_).ShowSelected();
       return false;
     }
     ws_.state.uploadList.push_back(std::move(identifier));
@@ -146,7 +146,7 @@ bool Upload::WriteBackup(const std::filesystem::path& backupFolder, const std::s
     return false;
   }
 
-  Makeini(ws_.ui, fresh,
+  WriteBackupSettings(ws_.ui, fresh,
           BackupSettings{state.server, state.userName, storedPassword, state.ftpPath, DateTimeText(now_())});
   bool complete = std::filesystem::is_regular_file(BackupSettingsPath(fresh), error);
 
@@ -217,10 +217,10 @@ bool Upload::Transfer() {
   auto& state = ws_.state;
   ws_.ui.SetStatusVisible(true);
   ws_.ui.SetStatusText("Connecting...");
-  ws_.FTP.Connect(state.server, state.userName, state.password);
+  ws_.ftp.Connect(state.server, state.userName, state.password);
   ws_.ui.ProcessMessages();
-  if (!ws_.FTP.IsConnected()) ws_.FTP.Connect(state.server, state.userName, state.password);
-  if (!ws_.FTP.IsConnected()) {
+  if (!ws_.ftp.IsConnected()) ws_.ftp.Connect(state.server, state.userName, state.password);
+  if (!ws_.ftp.IsConnected()) {
     ws_.ui.ShowMessage("Connection Error");
     ws_.ui.SetStatusText("Connection Error");
     return false;
@@ -228,7 +228,7 @@ bool Upload::Transfer() {
 
   ws_.ui.SetStatusText("Creating List...");
   ws_.ui.ProcessMessages();
-  ws_.FTP.ChangeDirectory(state.ftpPath);
+  ws_.ftp.ChangeDirectory(state.ftpPath);
   ws_.ui.ProcessMessages();
 
   return SendPdfs() && SendTextFile();
@@ -245,7 +245,7 @@ bool Upload::SendPdfs() {
     std::error_code error;
     // A page without its PDF is named in both list files but has nothing to send.
     if (std::filesystem::exists(scanFolder / fileName, error)) {
-      ws_.FTP.Store(scanFolder / fileName, fileName);
+      ws_.ftp.Store(scanFolder / fileName, fileName);
       if (auto mismatch = SizeMismatch(scanFolder / fileName, fileName)) mismatches.push_back(std::move(*mismatch));
     }
     ws_.ui.ProcessMessages();
@@ -267,7 +267,7 @@ bool Upload::SendTextFile() {
     WriteLines(localFile, state.textFileLines);
     ws_.ui.SetStatusText("Transferring Text File..." + remoteName);
     ws_.ui.ProcessMessages();
-    ws_.FTP.Store(localFile, remoteName);
+    ws_.ftp.Store(localFile, remoteName);
     if (auto mismatch = SizeMismatch(localFile, remoteName)) {
       StopIncomplete({std::move(*mismatch)});
       return false;
@@ -281,13 +281,13 @@ std::optional<std::string> Upload::SizeMismatch(const std::filesystem::path& loc
   std::string outcome = remoteName + " (" + std::to_string(localSize) + " bytes sent, ";
   std::optional<std::uint64_t> remoteSize;
   try {
-    remoteSize = ws_.FTP.Size(remoteName);
+    remoteSize = ws_.ftp.Size(remoteName);
     outcome += std::to_string(*remoteSize) + " bytes on the server)";
   } catch (const FtpCancelled&) {
     throw;
   } catch (const FtpError&) {
     // A refusal leaves the connection for the next file; a connection that went is the stop itself.
-    if (!ws_.FTP.IsConnected()) throw;
+    if (!ws_.ftp.IsConnected()) throw;
     outcome += "the server reports no size)";
   }
   const bool whole = remoteSize == localSize;
@@ -300,7 +300,7 @@ void Upload::StopIncomplete(const std::vector<std::string>& mismatches) {
   std::string text = "The transfer is not complete. These files did not arrive whole on the server:";
   for (const auto& mismatch : mismatches) text += "\r\n" + mismatch;
   text += "\r\nNothing has been removed; save the forms to the system again.";
-  ws_.FTP.Disconnect();
+  ws_.ftp.Disconnect();
   ws_.Log().Write("upload", "Transfer incomplete; nothing removed");
   ws_.ui.SetStatusText("Transfer Incomplete");
   ws_.ui.ShowMessage(text);
@@ -309,9 +309,9 @@ void Upload::StopIncomplete(const std::vector<std::string>& mismatches) {
 void Upload::Finish() {
   ws_.ui.SetStatusText("Transfer Finished");
   ws_.ui.SetStatusVisible(false);
-  ws_.FTP.Disconnect();
+  ws_.ftp.Disconnect();
   ws_.Log().Write("upload", "Transfer completed: batch " + ws_.state.textFileName + " on server " + ws_.state.server);
-  ws_.FBox.Clear();
+  ws_.pageList.Clear();
   ws_.ui.ShowMessage("Transfer Completed");
   ws_.state.textFileName.clear();
   ws_.state.server.clear();

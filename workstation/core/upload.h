@@ -19,7 +19,7 @@ class Upload {
 
   explicit Upload(Workstation& ws, Clock now = std::chrono::system_clock::now) : ws_(ws), now_(std::move(now)) {}
 
-  void SbSendClick();
+  void Send();
 
   // The batch name of a test run: "Test" and the date and time, in characters that every file system
   // and FTP server takes in a name ("Test20261213-140502").

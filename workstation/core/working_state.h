@@ -34,11 +34,11 @@ struct WorkingState {
 
   // Captions of the status panel. Court and pool codes are held here and nowhere else: scanning
   // builds every identifier from them.
-  std::string lbCourt;
-  std::string lbPool;
-  std::string lbPage = "0";
+  std::string courtCaption;
+  std::string poolCaption;
+  std::string pageCaption = "0";
 
-  int currentImageId = 0;     // image of `Imaging1` last scanned or loaded
+  int currentImageId = 0;     // image of `imaging` last scanned or loaded
   std::string pageBase;       // identifier of the last first page without its last character
   std::string pageChar;       // and that character
   int errorCounter = 0;       // numbering of unread first pages
@@ -59,10 +59,10 @@ struct WorkingState {
   std::vector<std::string> textFileLines;  // lines of the batch text file being sent
 
   // Main window switches.
-  bool toolbarEnabled = false;             // `Panel5`, enabled by the first hand-off
+  bool toolbarEnabled = false;             // `toolbar`, enabled by the first hand-off
   bool showScannerInterface = false;       // check of the Tools menu entry "Show Scanner Interface"
-  bool timer2Enabled = false;              // closes the main window 1000 ms after it is enabled
-  bool timer3Enabled = false;              // runs the first hand-off 3000 ms after the window shows
+  bool closeTimerEnabled = false;              // closes the main window 1000 ms after it is enabled
+  bool handoffTimerEnabled = false;              // runs the first hand-off 3000 ms after the window shows
 };
 
 // Files and folders beside the program. The names are the system's own; the separator is the

@@ -1,17 +1,17 @@
 #pragma once
 // The workstation as every workflow sees it.
 //
-// Design: the core owns the models the windows show (working state, page list `FBox`, zone list
-// `clbSetList`, zone selector `cb1`, the zone dialog's fields) and reaches the outside world only
+// Design: the core owns the models the windows show (working state, page list `pageList`, zone list
+// `zoneList`, zone selector `zoneSelector`, the zone dialog's fields) and reaches the outside world only
 // through seams: the imaging and viewer controls (imaging.h), the FTP client (ftp_client.h), the
 // operator (operator_ui.h), and, attached after construction, the activity log (activity_log.h) and
 // the password protection (secret_box.h). A Workstation aggregates the models and the seams; it holds no
 // rules itself.
 //
 // Each workflow is a small class of its own file that takes the Workstation by reference and names
-// its handlers as the maintainers know them (CallerHandoff::Rcall, ZoneSetup::clbSetListClick, ...).
+// its handlers as the maintainers know them (CallerHandoff::Run, ZoneSetup::SelectZone, ...).
 // A handler is constructed on the spot, runs and returns: workflows keep no state of their own, so a
-// window routes an event with e.g. `CallerHandoff(ws).Rcall();` and then refreshes its widgets from
+// window routes an event with e.g. `CallerHandoff(ws).Run();` and then refreshes its widgets from
 // the models (it also does so whenever the core calls OperatorUi::ProcessMessages).
 //
 // Errors that a handler does not catch (file access, the controls, the FTP client, a field that is
@@ -39,34 +39,34 @@ namespace wexa {
 
 // The outside world, implemented by adapters/ and ui/ (and by recording stand-ins in the tests).
 struct Seams {
-  ScanningControl& Scan;
-  PageImaging& Imaging1;
-  Viewer& PDFV;
-  Viewer& lumoClipView;
-  FtpClient& FTP;
+  ScanningControl& scanner;
+  PageImaging& imaging;
+  Viewer& pageViewer;
+  Viewer& clipViewer;
+  FtpClient& ftp;
   OperatorUi& ui;
 };
 
 struct Workstation {
   Workstation(std::filesystem::path programFolder, Seams seams)
-      : Scan(seams.Scan), Imaging1(seams.Imaging1), PDFV(seams.PDFV), lumoClipView(seams.lumoClipView),
-        FTP(seams.FTP), ui(seams.ui) {
+      : scanner(seams.scanner), imaging(seams.imaging), pageViewer(seams.pageViewer), clipViewer(seams.clipViewer),
+        ftp(seams.ftp), ui(seams.ui) {
     state.programFolder = std::move(programFolder);
   }
   Workstation(const Workstation&) = delete;
   Workstation& operator=(const Workstation&) = delete;
 
   WorkingState state;
-  PageList FBox;
-  ZoneList clbSetList;
-  ZoneSelector cb1;
-  ZoneDialog frmOCRTest;
+  PageList pageList;
+  ZoneList zoneList;
+  ZoneSelector zoneSelector;
+  ZoneDialog zoneDialog;
 
-  ScanningControl& Scan;
-  PageImaging& Imaging1;
-  Viewer& PDFV;
-  Viewer& lumoClipView;
-  FtpClient& FTP;
+  ScanningControl& scanner;
+  PageImaging& imaging;
+  Viewer& pageViewer;
+  Viewer& clipViewer;
+  FtpClient& ftp;
   OperatorUi& ui;
 
   // Where the workflow says what it did; keeps nothing until the program attaches a log.

@@ -20,13 +20,13 @@ int FieldValue(const std::string& text, const char* label) {
 
 ZoneRect CurrentZone(const ZoneDialogFields& fields) {
   ZoneRect zone;
-  zone.top = FieldValue(fields.edTop, "Top");
-  zone.left = FieldValue(fields.edLeft, "Left");
-  zone.width = FieldValue(fields.edWidth, "Width");
-  zone.height = FieldValue(fields.edHeight, "Height");
+  zone.top = FieldValue(fields.zoneTop, "Top");
+  zone.left = FieldValue(fields.zoneLeft, "Left");
+  zone.width = FieldValue(fields.zoneWidth, "Width");
+  zone.height = FieldValue(fields.zoneHeight, "Height");
   return zone;
 }
 
-int CurrentResolution(const ZoneDialogFields& fields) { return FieldValue(fields.cbDPI, "DPI"); }
+int CurrentResolution(const ZoneDialogFields& fields) { return FieldValue(fields.resolution, "DPI"); }
 
 }  // namespace wexa

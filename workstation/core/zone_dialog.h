@@ -1,5 +1,5 @@
 #pragma once
-// The OCR zone dialog's state (`frmOCRTest`). It exists for the whole run, shown or not: its fields
+// The OCR zone dialog's state (`zoneDialog`). It exists for the whole run, shown or not: its fields
 // are the program's current zone, and scanning reads the zone from here.
 
 #include <optional>
@@ -13,16 +13,16 @@ namespace wexa {
 // Field texts as the dialog shows them. The rectangle and resolution fields are integer fields of at
 // most four characters; the windows restrict typing, and every use converts through CurrentZone().
 struct ZoneDialogFields {
-  std::string edSName;          // zone name, upper case
-  std::string edTop = "160";
-  std::string edLeft = "1730";
-  std::string edWidth = "500";
-  std::string edHeight = "150";
-  std::string cbDPI = "300";
-  std::string edcourt;          // court code for the test scan, upper case
-  std::string edPool;           // pool code for the test scan, upper case
-  bool cbNoOCR = false;         // "Don't OCR"
-  bool CheckBox1 = false;       // "Show UI"
+  std::string zoneName;          // zone name, upper case
+  std::string zoneTop = "160";
+  std::string zoneLeft = "1730";
+  std::string zoneWidth = "500";
+  std::string zoneHeight = "150";
+  std::string resolution = "300";
+  std::string testCourt;          // court code for the test scan, upper case
+  std::string testPool;           // pool code for the test scan, upper case
+  bool skipRecognition = false;         // "Don't OCR"
+  bool showScannerUi = false;       // "Show UI"
   bool readIdentifierSymbol = false;  // "Read identifier symbol": key "DATAMATRIX" = "1"
 };
 
@@ -46,7 +46,7 @@ struct ZoneRect {
 
 // Converts the four rectangle fields; raises ZoneFieldError naming the first that is not an integer.
 ZoneRect CurrentZone(const ZoneDialogFields& fields);
-// Converts `cbDPI`; raises ZoneFieldError when it is not an integer.
+// Converts `resolution`; raises ZoneFieldError when it is not an integer.
 int CurrentResolution(const ZoneDialogFields& fields);
 
 struct ZoneDialog {

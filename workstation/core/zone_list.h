@@ -1,5 +1,5 @@
 #pragma once
-// The zone list `clbSetList`: zone names in table order (entry i is stored in section "SCANSET"i),
+// The zone list `zoneList`: zone names in table order (entry i is stored in section "SCANSET"i),
 // each with a check box; the checked entry is the default zone.
 
 #include <vector>

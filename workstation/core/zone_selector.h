@@ -1,5 +1,5 @@
 #pragma once
-// The zone selector `cb1` on the main window's toolbar: an editable drop-down of the zone names in
+// The zone selector `zoneSelector` on the main window's toolbar: an editable drop-down of the zone names in
 // table order, with its own text.
 
 #include <string>

@@ -22,12 +22,12 @@ struct ZoneKey {
   std::string ZoneDialogFields::*field;
 };
 const std::array<ZoneKey, 6> kZoneKeys = {{
-    {"NAME", "MAILED IN", &ZoneDialogFields::edSName},
-    {"TOP", "160", &ZoneDialogFields::edTop},
-    {"LEFT", "1730", &ZoneDialogFields::edLeft},
-    {"WIDTH", "500", &ZoneDialogFields::edWidth},
-    {"HEIGHT", "150", &ZoneDialogFields::edHeight},
-    {"DPI", "300", &ZoneDialogFields::cbDPI},
+    {"NAME", "MAILED IN", &ZoneDialogFields::zoneName},
+    {"TOP", "160", &ZoneDialogFields::zoneTop},
+    {"LEFT", "1730", &ZoneDialogFields::zoneLeft},
+    {"WIDTH", "500", &ZoneDialogFields::zoneWidth},
+    {"HEIGHT", "150", &ZoneDialogFields::zoneHeight},
+    {"DPI", "300", &ZoneDialogFields::resolution},
 }};
 
 // The integer fields, named by control and label, in the order the dialog shows them.
@@ -37,11 +37,11 @@ struct IntegerField {
   std::string ZoneDialogFields::*field;
 };
 const std::array<IntegerField, 5> kIntegerFields = {{
-    {"edTop", "Top", &ZoneDialogFields::edTop},
-    {"edLeft", "Left", &ZoneDialogFields::edLeft},
-    {"edWidth", "Width", &ZoneDialogFields::edWidth},
-    {"edHeight", "Height", &ZoneDialogFields::edHeight},
-    {"cbDPI", "DPI", &ZoneDialogFields::cbDPI},
+    {"zoneTop", "Top", &ZoneDialogFields::zoneTop},
+    {"zoneLeft", "Left", &ZoneDialogFields::zoneLeft},
+    {"zoneWidth", "Width", &ZoneDialogFields::zoneWidth},
+    {"zoneHeight", "Height", &ZoneDialogFields::zoneHeight},
+    {"resolution", "DPI", &ZoneDialogFields::resolution},
 }};
 
 // "1" reads the first pages' identifier symbols for this zone; anything else, or no key, does not.
@@ -51,8 +51,8 @@ constexpr const char* kSymbolKey = "DATAMATRIX";
 
 }  // namespace
 
-void ZoneSetup::FormCreate() {
-  auto& dialog = ws_.frmOCRTest;
+void ZoneSetup::Initialise() {
+  auto& dialog = ws_.zoneDialog;
   dialog.settings.emplace(ZoneSettingsPath(ws_.state));
   auto& file = *dialog.settings;
 
@@ -69,22 +69,22 @@ void ZoneSetup::FormCreate() {
   for (std::size_t n = 0; n < kMaxZones; ++n) {
     if (!file.ValueExists(ZoneSection(n), "NAME")) continue;
     const auto name = file.ReadString(ZoneSection(n), "NAME", "");
-    ws_.clbSetList.Append(name);
-    ws_.cb1.Append(name);
+    ws_.zoneList.Append(name);
+    ws_.zoneSelector.Append(name);
   }
 
   dialog.defaultZoneName = file.ReadString(kDefaultSection, "NAME", kFirstZoneName);
-  const auto defaultIndex = ws_.clbSetList.IndexOf(dialog.defaultZoneName);
-  if (defaultIndex) ws_.clbSetList.SetChecked(*defaultIndex, true);
-  dialog.fields.edSName = file.ReadString("SCANSET0", "NAME", kFirstZoneName);
-  ws_.cb1.text = dialog.defaultZoneName;
-  ws_.clbSetList.Select(defaultIndex);
-  clbSetListClick();
+  const auto defaultIndex = ws_.zoneList.IndexOf(dialog.defaultZoneName);
+  if (defaultIndex) ws_.zoneList.SetChecked(*defaultIndex, true);
+  dialog.fields.zoneName = file.ReadString("SCANSET0", "NAME", kFirstZoneName);
+  ws_.zoneSelector.text = dialog.defaultZoneName;
+  ws_.zoneList.Select(defaultIndex);
+  SelectZone();
 }
 
-void ZoneSetup::clbSetListClick() {
-  auto& dialog = ws_.frmOCRTest;
-  const auto selected = ws_.clbSetList.Selection();
+void ZoneSetup::SelectZone() {
+  auto& dialog = ws_.zoneDialog;
+  const auto selected = ws_.zoneList.Selection();
   if (!selected || !dialog.settings || !dialog.settings->SectionExists(ZoneSection(*selected))) return;
 
   const auto section = ZoneSection(*selected);
@@ -92,28 +92,28 @@ void ZoneSetup::clbSetListClick() {
     dialog.fields.*zoneKey.field = dialog.settings->ReadString(section, zoneKey.key, zoneKey.fallback);
   }
   dialog.fields.readIdentifierSymbol = dialog.settings->ReadString(section, kSymbolKey, "") == "1";
-  ws_.cb1.Select(ws_.cb1.IndexOf(dialog.fields.edSName));
-  ws_.cb1.text = dialog.fields.edSName;
+  ws_.zoneSelector.Select(ws_.zoneSelector.IndexOf(dialog.fields.zoneName));
+  ws_.zoneSelector.text = dialog.fields.zoneName;
 }
 
-void ZoneSetup::clbSetListClickCheck() {
-  auto& dialog = ws_.frmOCRTest;
-  const auto selected = ws_.clbSetList.Selection();
+void ZoneSetup::ChooseDefaultZone() {
+  auto& dialog = ws_.zoneDialog;
+  const auto selected = ws_.zoneList.Selection();
   if (!selected || !dialog.settings) return;
-  for (std::size_t i = 0; i < ws_.clbSetList.Count(); ++i) {
-    if (i != *selected) ws_.clbSetList.SetChecked(i, false);
+  for (std::size_t i = 0; i < ws_.zoneList.Count(); ++i) {
+    if (i != *selected) ws_.zoneList.SetChecked(i, false);
   }
   // Also when the toggle has just cleared the box: the zone stays the default without its mark.
-  dialog.defaultZoneName = ws_.clbSetList.At(*selected);
+  dialog.defaultZoneName = ws_.zoneList.At(*selected);
   dialog.settings->WriteString(kDefaultSection, "NAME", dialog.defaultZoneName);
 }
 
-void ZoneSetup::LMDButton1Click() {
-  auto& dialog = ws_.frmOCRTest;
+void ZoneSetup::SaveZone() {
+  auto& dialog = ws_.zoneDialog;
   auto& fields = dialog.fields;
-  if (fields.edSName.empty()) {
+  if (fields.zoneName.empty()) {
     ws_.ui.ShowMessage("Name cannot be blank.");
-    ws_.ui.Focus("edSName");
+    ws_.ui.Focus("zoneName");
     return;
   }
   // Scanning converts these fields to numbers: a zone that cannot be scanned is not stored.
@@ -125,37 +125,37 @@ void ZoneSetup::LMDButton1Click() {
     }
   }
 
-  const auto existing = ws_.clbSetList.IndexOf(fields.edSName);
+  const auto existing = ws_.zoneList.IndexOf(fields.zoneName);
   // Start-up reads sections 0 to 9 only: an eleventh zone would be shown now and lost at the next start.
-  if (!existing && ws_.clbSetList.Count() >= kMaxZones) {
+  if (!existing && ws_.zoneList.Count() >= kMaxZones) {
     ws_.ui.ShowMessage("There can be no more than " + std::to_string(kMaxZones) +
-                       " OCR zones. Delete a zone before adding " + fields.edSName + ".");
-    ws_.ui.Focus("edSName");
+                       " OCR zones. Delete a zone before adding " + fields.zoneName + ".");
+    ws_.ui.Focus("zoneName");
     return;
   }
 
-  const auto index = existing.value_or(ws_.clbSetList.Count());
+  const auto index = existing.value_or(ws_.zoneList.Count());
   for (const auto& zoneKey : kZoneKeys) {
     dialog.settings->WriteString(ZoneSection(index), zoneKey.key, fields.*zoneKey.field);
   }
   if (fields.readIdentifierSymbol || dialog.settings->ValueExists(ZoneSection(index), kSymbolKey))
     dialog.settings->WriteString(ZoneSection(index), kSymbolKey, fields.readIdentifierSymbol ? "1" : "0");
   if (!existing) {
-    ws_.clbSetList.Append(fields.edSName);
-    ws_.cb1.Append(fields.edSName);
+    ws_.zoneList.Append(fields.zoneName);
+    ws_.zoneSelector.Append(fields.zoneName);
   }
 }
 
-void ZoneSetup::Delete1Click() {
-  auto& dialog = ws_.frmOCRTest;
-  const auto selected = ws_.clbSetList.Selection();
-  if (ws_.clbSetList.Empty() || !selected || !dialog.settings) return;
+void ZoneSetup::DeleteSelected() {
+  auto& dialog = ws_.zoneDialog;
+  const auto selected = ws_.zoneList.Selection();
+  if (ws_.zoneList.Empty() || !selected || !dialog.settings) return;
 
   // The question and the selector name the zone that is deleted, which is the selected entry even
   // when the name field has been edited since it was selected.
-  const auto name = ws_.clbSetList.At(*selected);
+  const auto name = ws_.zoneList.At(*selected);
   if (ws_.ui.AskYesNo("Are you sure you want to delete " + name + "?") != Answer::Yes) return;
-  const bool wasDefault = ws_.clbSetList.Checked(*selected);
+  const bool wasDefault = ws_.zoneList.Checked(*selected);
 
   auto& file = *dialog.settings;
   std::optional<std::size_t> gap;
@@ -173,65 +173,65 @@ void ZoneSetup::Delete1Click() {
   }
   if (gap && file.SectionExists(ZoneSection(*gap))) file.EraseSection(ZoneSection(*gap));
 
-  ws_.clbSetList.RemoveAt(*selected);
-  if (const auto inSelector = ws_.cb1.IndexOf(name)) ws_.cb1.RemoveAt(*inSelector);
+  ws_.zoneList.RemoveAt(*selected);
+  if (const auto inSelector = ws_.zoneSelector.IndexOf(name)) ws_.zoneSelector.RemoveAt(*inSelector);
 
-  if (ws_.clbSetList.Empty()) return;
+  if (ws_.zoneList.Empty()) return;
   if (wasDefault) {
-    ws_.clbSetList.SetChecked(0, true);
-    ws_.clbSetList.Select(0);
-    clbSetListClickCheck();
+    ws_.zoneList.SetChecked(0, true);
+    ws_.zoneList.Select(0);
+    ChooseDefaultZone();
   }
-  ws_.clbSetList.Select(0);
-  clbSetListClick();
+  ws_.zoneList.Select(0);
+  SelectZone();
 }
 
-void ZoneSetup::Button1Click(const std::function<void()>& scanForms) {
-  auto& fields = ws_.frmOCRTest.fields;
-  if (fields.edcourt.empty()) {
+void ZoneSetup::TestScan(const std::function<void()>& scanForms) {
+  auto& fields = ws_.zoneDialog.fields;
+  if (fields.testCourt.empty()) {
     ws_.ui.ShowMessage("You must enter a County and Pool Code");
-    ws_.ui.Focus("edcourt");
+    ws_.ui.Focus("testCourt");
     return;
   }
-  if (fields.edPool.empty()) {
+  if (fields.testPool.empty()) {
     ws_.ui.ShowMessage("You must enter a Pool");
-    ws_.ui.Focus("edPool");
+    ws_.ui.Focus("testPool");
     return;
   }
   // Court and pool become part of every page's file name from now on.
-  if (const auto problem = NamePartProblem(fields.edcourt)) {
-    ws_.ui.ShowMessage("The County code \"" + fields.edcourt + "\" cannot be used in file names: " + *problem + ".");
-    ws_.ui.Focus("edcourt");
+  if (const auto problem = NamePartProblem(fields.testCourt)) {
+    ws_.ui.ShowMessage("The County code \"" + fields.testCourt + "\" cannot be used in file names: " + *problem + ".");
+    ws_.ui.Focus("testCourt");
     return;
   }
-  if (const auto problem = NamePartProblem(fields.edPool)) {
-    ws_.ui.ShowMessage("The Pool code \"" + fields.edPool + "\" cannot be used in file names: " + *problem + ".");
-    ws_.ui.Focus("edPool");
+  if (const auto problem = NamePartProblem(fields.testPool)) {
+    ws_.ui.ShowMessage("The Pool code \"" + fields.testPool + "\" cannot be used in file names: " + *problem + ".");
+    ws_.ui.Focus("testPool");
     return;
   }
-  ws_.state.lbCourt = fields.edcourt;
-  ws_.state.lbPool = fields.edPool;
+  ws_.state.courtCaption = fields.testCourt;
+  ws_.state.poolCaption = fields.testPool;
 
   if (ws_.ui.AskOkCancel("Place one page in scanner click ok to test.") != Answer::Ok) return;
   scanForms();
-  ws_.lumoClipView.ViewClipboard();
-  ws_.lumoClipView.ViewRefresh();
+  ws_.clipViewer.ViewClipboard();
+  ws_.clipViewer.ViewRefresh();
   if (ws_.state.recognitionFailed) ws_.ui.BringToFront(Window::ZoneDialog);
 }
 
-void ZoneSetup::Button2Click() { ZoneTools(ws_).SelectScanner1Click(); }
+void ZoneSetup::SelectScanner() { ZoneTools(ws_).SelectScanner(); }
 
-void ZoneSetup::CheckBox1Click() { ws_.state.showScannerInterface = ws_.frmOCRTest.fields.CheckBox1; }
+void ZoneSetup::ToggleScannerUi() { ws_.state.showScannerInterface = ws_.zoneDialog.fields.showScannerUi; }
 
-void ZoneSetup::FormKeyDown(Key key, KeyModifiers modifiers) {
+void ZoneSetup::OnKeyDown(Key key, KeyModifiers modifiers) {
   if (key == Key::F12 && modifiers.shift && !modifiers.ctrl && !modifiers.alt) {
-    ws_.frmOCRTest.fields.cbNoOCR = !ws_.frmOCRTest.fields.cbNoOCR;
+    ws_.zoneDialog.fields.skipRecognition = !ws_.zoneDialog.fields.skipRecognition;
   }
 }
 
 // A test scan from the open dialog only shows the zone clip; every scan with the dialog closed
 // recognises.
-void ZoneSetup::FormShow() { ws_.frmOCRTest.fields.cbNoOCR = true; }
-void ZoneSetup::FormClose() { ws_.frmOCRTest.fields.cbNoOCR = false; }
+void ZoneSetup::OnShow() { ws_.zoneDialog.fields.skipRecognition = true; }
+void ZoneSetup::OnClose() { ws_.zoneDialog.fields.skipRecognition = false; }
 
 }  // namespace wexa

@@ -1,5 +1,5 @@
 #pragma once
-// The OCR zone setup dialog (`frmOCRTest`): the table of named zones in "WexaImage.Ini" (zone i in
+// The OCR zone setup dialog (`zoneDialog`): the table of named zones in "WexaImage.Ini" (zone i in
 // section "SCANSET"i, i = 0..9; the default zone's name in "SCANDEF"), and the handlers that define,
 // test, save, delete and choose zones. The dialog's fields are the current zone whether or not it is
 // shown; scanning reads them.
@@ -28,25 +28,25 @@ class ZoneSetup {
   // Creation at start-up (after the main window): opens the zone settings file, writes the first-run
   // content when it does not exist, loads the zones into the list and the main window's selector and
   // makes the default zone current.
-  void FormCreate();
+  void Initialise();
   // Select zone: loads the selected list position's section into the fields.
-  void clbSetListClick();
+  void SelectZone();
   // Choose the default zone: the selected entry becomes the default, written at once.
-  void clbSetListClickCheck();
+  void ChooseDefaultZone();
   // "Save Settings".
-  void LMDButton1Click();
+  void SaveZone();
   // Context menu "Delete": deletes the selected zone, moving later zones down one section.
-  void Delete1Click();
+  void DeleteSelected();
   // "Scan/Test": checks court and pool, asks to place a page, then runs scanForms (the main window's
   // scan operation) and shows the zone clip.
-  void Button1Click(const std::function<void()>& scanForms);
+  void TestScan(const std::function<void()>& scanForms);
   // "Select Scanner".
-  void Button2Click();
+  void SelectScanner();
   // "Show UI": sets the main window's "Show Scanner Interface" check.
-  void CheckBox1Click();
-  void FormKeyDown(Key key, KeyModifiers modifiers);
-  void FormShow();
-  void FormClose();
+  void ToggleScannerUi();
+  void OnKeyDown(Key key, KeyModifiers modifiers);
+  void OnShow();
+  void OnClose();
 
  private:
   Workstation& ws_;

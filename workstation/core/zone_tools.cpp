@@ -4,25 +4,25 @@
 
 namespace wexa {
 
-void ZoneTools::SelectScanner1Click() { ws_.Scan.ChooseScanner(0); }
+void ZoneTools::SelectScanner() { ws_.scanner.ChooseScanner(0); }
 
-void ZoneTools::ShowScannerInterface1Click() { ws_.state.showScannerInterface = !ws_.state.showScannerInterface; }
+void ZoneTools::ToggleScannerInterface() { ws_.state.showScannerInterface = !ws_.state.showScannerInterface; }
 
-void ZoneTools::OCRTest1Click() {
-  ws_.frmOCRTest.fields.edcourt = ws_.state.lbCourt;
-  ws_.frmOCRTest.fields.edPool = ws_.state.lbPool;
+void ZoneTools::OpenZoneSetup() {
+  ws_.zoneDialog.fields.testCourt = ws_.state.courtCaption;
+  ws_.zoneDialog.fields.testPool = ws_.state.poolCaption;
 }
 
-void ZoneTools::cb1Change() {
-  ws_.clbSetList.Select(ws_.clbSetList.IndexOf(ws_.cb1.text));
-  ZoneSetup(ws_).clbSetListClick();
+void ZoneTools::SelectNamedZone() {
+  ws_.zoneList.Select(ws_.zoneList.IndexOf(ws_.zoneSelector.text));
+  ZoneSetup(ws_).SelectZone();
 }
 
-void ZoneTools::SpeedButton3Click() {
-  const auto zone = CurrentZone(ws_.frmOCRTest.fields);
-  ws_.Imaging1.CopyZoneToClipboard(zone.left, zone.top, zone.width, zone.height);
-  ws_.lumoClipView.ViewClipboard();
-  ws_.lumoClipView.ViewRefresh();
+void ZoneTools::PreviewZone() {
+  const auto zone = CurrentZone(ws_.zoneDialog.fields);
+  ws_.imaging.CopyZoneToClipboard(zone.left, zone.top, zone.width, zone.height);
+  ws_.clipViewer.ViewClipboard();
+  ws_.clipViewer.ViewRefresh();
 }
 
 }  // namespace wexa

@@ -40,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   t.ui.browsedFolders.push_back(wexa::BrowsedFolder{folder, "BATCH7"});
   try {
-    wexa::BackupRecovery(t.ws).LMDSpeedButton4Click();
+    wexa::BackupRecovery(t.ws).Recover();
   } catch (const wexa::IniFileError&) {
     return 0;  // a settings file that cannot be read is reported
   }
-  wexa::fuzz::RequireNamePartOfThisSystem(t.ws.state.lbCourt);
-  wexa::fuzz::RequireNamePartOfThisSystem(t.ws.state.lbPool);
+  wexa::fuzz::RequireNamePartOfThisSystem(t.ws.state.courtCaption);
+  wexa::fuzz::RequireNamePartOfThisSystem(t.ws.state.poolCaption);
   return 0;
 }

@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     call.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   try {
-    wexa::CallerHandoff(t.ws).Rcall();
+    wexa::CallerHandoff(t.ws).Run();
   } catch (const std::runtime_error&) {
     return 0;  // an empty call file is refused
   }
   if (!state.textFileName.empty()) wexa::fuzz::RequireHarmlessName(state.textFileName);
-  wexa::fuzz::RequireHarmlessPart(state.lbCourt);
-  wexa::fuzz::RequireHarmlessPart(state.lbPool);
+  wexa::fuzz::RequireHarmlessPart(state.courtCaption);
+  wexa::fuzz::RequireHarmlessPart(state.poolCaption);
   return 0;
 }

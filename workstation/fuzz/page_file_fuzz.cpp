@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size != 0 && std::fwrite(data, 1, size, out) != size) std::abort();
   std::fclose(out);
   try {
-    CheckPage(wexa::adapters::readPageFile(file));
+    CheckPage(wexa::adapters::ReadPageFile(file));
   } catch (const std::runtime_error& error) {
     if (std::string(error.what()).empty()) std::abort();
   }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t next = 2;
   for (std::size_t i = 0; i < zone.bits.size() && next < size; ++i) zone.bits[i] = data[next++];
 
-  const auto line = wexa::adapters::findZoneLine(zone);
+  const auto line = wexa::adapters::FindZoneLine(zone);
   CheckLine(line);
 
   std::vector<ReadCharacter> characters;
@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     characters.push_back(character);
   }
   std::string doubt;
-  const auto text = wexa::adapters::textOnLine(characters, line, doubt);
+  const auto text = wexa::adapters::TextOnLine(characters, line, doubt);
   if (!text && doubt.empty()) std::abort();  // every refusal says why
   const std::vector<ReadCharacter> half(characters.begin(), characters.begin() + characters.size() / 2);
-  wexa::adapters::mergeReadings(characters, half, line, 80, doubt);
+  wexa::adapters::MergeReadings(characters, half, line, 80, doubt);
   return 0;
 }

@@ -50,18 +50,18 @@ bool ExecuteServer::start() {
 
 void ExecuteServer::accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    if (!peerIsSameUser(socket)) {
+    if (!PeerIsSameUser(socket)) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
-    if (socket->canReadLine()) serve(socket);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
+    if (socket->canReadLine()) Serve(socket);
   }
 }
 
-void ExecuteServer::serve(QLocalSocket* socket) {
+void ExecuteServer::Serve(QLocalSocket* socket) {
   if (!socket->canReadLine()) {
     if (socket->bytesAvailable() > kMaxRequestBytes) socket->abort();
     return;
@@ -94,7 +94,7 @@ void ExecuteServer::serve(QLocalSocket* socket) {
   }
 }
 
-bool ExecuteServer::peerIsSameUser(QLocalSocket* socket) {
+bool ExecuteServer::PeerIsSameUser(QLocalSocket* socket) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,

@@ -28,8 +28,8 @@ class ExecuteServer : public QObject {
 
  private:
   void accept();
-  void serve(QLocalSocket* socket);
-  static bool peerIsSameUser(QLocalSocket* socket);
+  void Serve(QLocalSocket* socket);
+  static bool PeerIsSameUser(QLocalSocket* socket);
 
   QString service_;
   QString path_;

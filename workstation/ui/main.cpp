@@ -11,7 +11,7 @@
 #include "wexa_program.h"
 
 int main(int argc, char** argv) {
-  wexa::adapters::restartWithOcrThreadLimit(argv);
+  wexa::adapters::RestartWithOcrThreadLimit(argv);
   QApplication application(argc, argv);
   const std::filesystem::path programFile = QCoreApplication::applicationFilePath().toStdString();
   std::filesystem::path programFolder;

@@ -19,46 +19,46 @@ NumberDialogWindow::NumberDialogWindow(OperatorUi& ui, const QString& caption, c
   setFixedSize(clientSize);
   setModal(true);
 
-  lxPool = new QLabel(this);
-  lxPool->setObjectName(QStringLiteral("lxPool"));
-  LMDSimpleLabel1 = new QLabel(QStringLiteral("System Number"), this);
-  LMDSimpleLabel1->setObjectName(QStringLiteral("LMDSimpleLabel1"));
-  edNum = new QLineEdit(QStringLiteral("0"), this);
-  edNum->setObjectName(QStringLiteral("edNum"));
-  edNum->setMaxLength(5);
-  edNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edNum));
-  Button1 = new QPushButton(button1Caption, this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
+  formCaption = new QLabel(this);
+  formCaption->setObjectName(QStringLiteral("formCaption"));
+  numberLabel = new QLabel(QStringLiteral("System Number"), this);
+  numberLabel->setObjectName(QStringLiteral("numberLabel"));
+  systemNumber = new QLineEdit(QStringLiteral("0"), this);
+  systemNumber->setObjectName(QStringLiteral("systemNumber"));
+  systemNumber->setMaxLength(5);
+  systemNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), systemNumber));
+  acceptButton = new QPushButton(button1Caption, this);
+  acceptButton->setObjectName(QStringLiteral("acceptButton"));
+  acceptButton->setDefault(true);
+  cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  cancelButton->setObjectName(QStringLiteral("cancelButton"));
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(lxPool, 0, 0, 1, 2, Qt::AlignHCenter);
-  layout->addWidget(LMDSimpleLabel1, 1, 0, 1, 2);
-  layout->addWidget(edNum, 2, 0, 1, 2);
-  layout->addWidget(Button1, 3, 0);
-  layout->addWidget(Button2, 3, 1);
+  layout->addWidget(formCaption, 0, 0, 1, 2, Qt::AlignHCenter);
+  layout->addWidget(numberLabel, 1, 0, 1, 2);
+  layout->addWidget(systemNumber, 2, 0, 1, 2);
+  layout->addWidget(acceptButton, 3, 0);
+  layout->addWidget(cancelButton, 3, 1);
 
-  connect(Button1, &QPushButton::clicked, this, &NumberDialogWindow::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &NumberDialogWindow::Button2Click);
+  connect(acceptButton, &QPushButton::clicked, this, &NumberDialogWindow::AcceptNumber);
+  connect(cancelButton, &QPushButton::clicked, this, &NumberDialogWindow::CancelNumber);
 }
 
 NumberDialogResult NumberDialogWindow::Run(const QString& caption) {
-  lxPool->setText(caption);
-  Accepted = false;
+  formCaption->setText(caption);
+  accepted = false;
   exec();
-  return {Accepted, edNum->text().toStdString()};
+  return {accepted, systemNumber->text().toStdString()};
 }
 
-void NumberDialogWindow::Button1Click() {
-  if (!NumberDialogButton1Click(ui_, edNum->text().toStdString())) return;
-  Accepted = true;
+void NumberDialogWindow::AcceptNumber() {
+  if (!AcceptSystemNumber(ui_, systemNumber->text().toStdString())) return;
+  accepted = true;
   accept();
 }
 
-void NumberDialogWindow::Button2Click() {
-  Accepted = false;
+void NumberDialogWindow::CancelNumber() {
+  accepted = false;
   reject();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The number dialog shared by "Assign Number" (`TfrmEdNum`) and "Enter Number" (`TfrmManScan`):
+// The number dialog shared by "Assign Number" (`AssignNumberDialog`) and "Enter Number" (`EnterNumberDialog`):
 // the form's court and pool, the system number field and two buttons. It is created once and
 // reused; the field keeps its text between uses.
 //
-// Accepted is true only after Button1 accepted the number. Closing the dialog any other way (the
+// accepted is true only after acceptButton accepted the number. Closing the dialog any other way (the
 // close box, Escape) counts as "Cancel", so a close never starts a scan or renames files on the
 // strength of an earlier use.
 
@@ -23,19 +23,19 @@ class NumberDialogWindow : public QDialog {
   NumberDialogWindow(OperatorUi& ui, const QString& caption, const QString& button1Caption, QSize clientSize,
                      QWidget* parent);
 
-  // Shows the dialog modally with lxPool as its caption label; the field keeps its text.
-  NumberDialogResult Run(const QString& lxPool);
+  // Shows the dialog modally with formCaption as its caption label; the field keeps its text.
+  NumberDialogResult Run(const QString& formCaption);
 
-  QLabel* lxPool;
-  QLabel* LMDSimpleLabel1;
-  QLineEdit* edNum;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  bool Accepted = false;
+  QLabel* formCaption;
+  QLabel* numberLabel;
+  QLineEdit* systemNumber;
+  QPushButton* acceptButton;
+  QPushButton* cancelButton;
+  bool accepted = false;
 
  private:
-  void Button1Click();
-  void Button2Click();
+  void AcceptNumber();
+  void CancelNumber();
 
   OperatorUi& ui_;
 };

@@ -9,10 +9,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "WIUnit1.h"
-#include "edNumUnit1.h"
-#include "mannumunit.h"
-#include "ocretupUnit1.h"
+#include "assign_number_dialog.h"
+#include "enter_number_dialog.h"
+#include "main_window.h"
+#include "zone_setup_dialog.h"
 
 namespace wexa::ui {
 
@@ -40,11 +40,11 @@ QMessageBox::StandardButton AskBox(QWidget* parent, QMessageBox::Icon icon, cons
 }
 }  // namespace
 
-void QtOperatorUi::attach(TWIMain* main, TfrmOCRTest* zoneDialog, TfrmEdNum* edNum, TfrmManScan* manScan) {
+void QtOperatorUi::Attach(MainWindow* main, ZoneSetupDialog* zoneDialog, AssignNumberDialog* assignNumberDialog, EnterNumberDialog* enterNumberDialog) {
   main_ = main;
   zoneDialog_ = zoneDialog;
-  edNum_ = edNum;
-  manScan_ = manScan;
+  assignNumberDialog_ = assignNumberDialog;
+  enterNumberDialog_ = enterNumberDialog;
 }
 
 QWidget* QtOperatorUi::boxParent() const {
@@ -76,11 +76,11 @@ Answer QtOperatorUi::AskOkCancel(const std::string& text) {
 }
 
 void QtOperatorUi::SetStatusText(const std::string& text) {
-  if (main_) main_->lblStat->setText(Text(text));
+  if (main_) main_->statusLabel->setText(Text(text));
 }
 
 void QtOperatorUi::SetStatusVisible(bool visible) {
-  if (main_) main_->lblStat->setVisible(visible);
+  if (main_) main_->statusLabel->setVisible(visible);
 }
 
 void QtOperatorUi::ProcessMessages() {
@@ -98,8 +98,8 @@ void QtOperatorUi::Pause(int milliseconds) {
 
 void QtOperatorUi::Focus(std::string_view control) {
   const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
-  for (QWidget* window : std::initializer_list<QWidget*>{QApplication::activeModalWidget(), zoneDialog_, edNum_,
-                                                          manScan_, main_}) {
+  for (QWidget* window : std::initializer_list<QWidget*>{QApplication::activeModalWidget(), zoneDialog_, assignNumberDialog_,
+                                                          enterNumberDialog_, main_}) {
     if (!window || !window->isVisible()) continue;
     if (auto* widget = window->findChild<QWidget*>(name)) {
       widget->setFocus();
@@ -123,11 +123,11 @@ void QtOperatorUi::CloseMainWindow() {
   if (main_) main_->RequestClose();
 }
 
-NumberDialogResult QtOperatorUi::ShowAssignNumber(const std::string& lxPool, const std::string& edNum) {
-  return edNum_->Run(Text(lxPool), Text(edNum));
+NumberDialogResult QtOperatorUi::ShowAssignNumber(const std::string& formCaption, const std::string& systemNumber) {
+  return assignNumberDialog_->Run(Text(formCaption), Text(systemNumber));
 }
 
-NumberDialogResult QtOperatorUi::ShowEnterNumber(const std::string& lxPool) { return manScan_->Run(Text(lxPool)); }
+NumberDialogResult QtOperatorUi::ShowEnterNumber(const std::string& formCaption) { return enterNumberDialog_->Run(Text(formCaption)); }
 
 std::optional<BrowsedFolder> QtOperatorUi::BrowseForFolder(const std::filesystem::path& start) {
   QFileDialog dialog(boxParent(), QStringLiteral("Check for Backup Files"));

@@ -10,10 +10,10 @@ class QWidget;
 
 namespace wexa::ui {
 
-class TWIMain;
-class TfrmOCRTest;
-class TfrmEdNum;
-class TfrmManScan;
+class MainWindow;
+class ZoneSetupDialog;
+class AssignNumberDialog;
+class EnterNumberDialog;
 
 class QtOperatorUi : public OperatorUi {
  public:
@@ -21,7 +21,7 @@ class QtOperatorUi : public OperatorUi {
   explicit QtOperatorUi(double pauseScale = 1.0) : pauseScale_(pauseScale) {}
 
   // The windows, once created (the core speaks to the operator only after start-up).
-  void attach(TWIMain* main, TfrmOCRTest* zoneDialog, TfrmEdNum* edNum, TfrmManScan* manScan);
+  void Attach(MainWindow* main, ZoneSetupDialog* zoneDialog, AssignNumberDialog* assignNumberDialog, EnterNumberDialog* enterNumberDialog);
 
   void ShowMessage(const std::string& text) override;
   Answer AskYesNo(const std::string& text) override;
@@ -34,8 +34,8 @@ class QtOperatorUi : public OperatorUi {
   void BringToFront(Window window) override;
   void RestoreMainWindow() override;
   void CloseMainWindow() override;
-  NumberDialogResult ShowAssignNumber(const std::string& lxPool, const std::string& edNum) override;
-  NumberDialogResult ShowEnterNumber(const std::string& lxPool) override;
+  NumberDialogResult ShowAssignNumber(const std::string& formCaption, const std::string& systemNumber) override;
+  NumberDialogResult ShowEnterNumber(const std::string& formCaption) override;
   std::optional<BrowsedFolder> BrowseForFolder(const std::filesystem::path& start) override;
 
  private:
@@ -43,10 +43,10 @@ class QtOperatorUi : public OperatorUi {
   QWidget* boxParent() const;
 
   double pauseScale_;
-  TWIMain* main_ = nullptr;
-  TfrmOCRTest* zoneDialog_ = nullptr;
-  TfrmEdNum* edNum_ = nullptr;
-  TfrmManScan* manScan_ = nullptr;
+  MainWindow* main_ = nullptr;
+  ZoneSetupDialog* zoneDialog_ = nullptr;
+  AssignNumberDialog* assignNumberDialog_ = nullptr;
+  EnterNumberDialog* enterNumberDialog_ = nullptr;
 };
 
 }  // namespace wexa::ui

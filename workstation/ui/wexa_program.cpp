@@ -6,25 +6,25 @@
 #include <QClipboard>
 #include <QInputDialog>
 
-#include "WIUnit1.h"
 #include "adapters/curl_ftp_client.h"
 #include "adapters/folder_feeder.h"
 #include "adapters/sane_scanner.h"
 #include "adapters/worker_ftp_client.h"
+#include "assign_number_dialog.h"
 #include "core/caller_handoff.h"
 #include "core/main_window_flow.h"
 #include "core/scan_flow.h"
 #include "core/secret_store.h"
 #include "default_error_report.h"
 #include "device_settings.h"
-#include "edNumUnit1.h"
+#include "enter_number_dialog.h"
 #include "execute_channel.h"
 #include "execute_server.h"
-#include "lumo_viewer.h"
-#include "mannumunit.h"
-#include "ocretupUnit1.h"
+#include "main_window.h"
 #include "page_picture.h"
+#include "page_viewer.h"
 #include "upload_progress.h"
+#include "zone_setup_dialog.h"
 
 namespace wexa::ui {
 
@@ -46,8 +46,8 @@ std::unique_ptr<ScanningControl> MakeScanner(const DeviceSettings& settings, ada
     return devices.at(static_cast<std::size_t>(names.indexOf(name))).name;
   };
   auto scanner = std::make_unique<adapters::SaneScanner>(tray, settings.saneDevice, picker);
-  scanner->setWaitHook(std::move(waiting));
-  scanner->setLimits({.stall = settings.scannerStallTimeout});
+  scanner->SetWaitHook(std::move(waiting));
+  scanner->SetLimits({.stall = settings.scannerStallTimeout});
   return scanner;
 }
 
@@ -96,10 +96,10 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
     return PagePicture(*page);
   };
   auto clipboardImage = [this] { return clipboard_.image() ? PagePicture(*clipboard_.image()) : QImage(); };
-  PDFV_ = new LumoViewer(imageById, clipboardImage);
-  lumoClipView_ = new LumoViewer(imageById, clipboardImage);
+  pageViewer_ = new PageViewer(imageById, clipboardImage);
+  clipViewer_ = new PageViewer(imageById, clipboardImage);
   ws_ = std::make_unique<Workstation>(programFolder_,
-                                      Seams{*scanner_, imaging_, *PDFV_, *lumoClipView_, *ftp_, *loggedOperator_});
+                                      Seams{*scanner_, imaging_, *pageViewer_, *clipViewer_, *ftp_, *loggedOperator_});
   ws_->AttachLog(*log_);
   ws_->AttachSecrets(*secrets_);
   // Zones with "Read identifier symbol" search first pages through the page-image control.
@@ -107,39 +107,39 @@ WexaProgram::WexaProgram(const ProgramOptions& options)
   context_ = std::make_unique<WindowContext>(*ws_, timings_);
   context_->refreshWindows = [this] { RefreshWindows(); };
   // The zone clip also goes onto the desktop clipboard, for pasting elsewhere.
-  clipboard_.onChange([](const std::optional<adapters::BilevelPage>& image) {
+  clipboard_.OnChange([](const std::optional<adapters::BilevelPage>& image) {
     if (image) QApplication::clipboard()->setImage(PagePicture(*image));
   });
 }
 
 WexaProgram::~WexaProgram() {
   log_->Write("program", "WexaImage ended");
-  clipboard_.onChange({});
+  clipboard_.OnChange({});
   server_.reset();
-  manScan_.reset();
-  edNum_.reset();
+  enterNumberDialog_.reset();
+  assignNumberDialog_.reset();
   zoneDialog_.reset();
   main_.reset();
   // Viewers whose window was never created have no owner yet; the others went with their window.
-  delete lumoClipView_.data();
-  delete PDFV_.data();
+  delete clipViewer_.data();
+  delete pageViewer_.data();
 }
 
 void WexaProgram::Start() {
   QApplication::setApplicationName(QStringLiteral("WexaImage"));
   log_->Write("program", "WexaImage started in " + programFolder_.string());
 
-  main_ = std::make_unique<TWIMain>(*context_, PDFV_, service_);
+  main_ = std::make_unique<MainWindow>(*context_, pageViewer_, service_);
   context_->reportParent = main_.get();
-  operator_.attach(main_.get(), nullptr, nullptr, nullptr);
-  context_->Route([this] { MainWindowFlow(*ws_).FormCreate(); });
-  zoneDialog_ = std::make_unique<TfrmOCRTest>(*context_, lumoClipView_, [this] { ScanFlow(*ws_).sbScanClick(); },
+  operator_.Attach(main_.get(), nullptr, nullptr, nullptr);
+  context_->Route([this] { MainWindowFlow(*ws_).Initialise(); });
+  zoneDialog_ = std::make_unique<ZoneSetupDialog>(*context_, clipViewer_, [this] { ScanFlow(*ws_).ScanForms(); },
                                               main_.get());
-  main_->setZoneDialog(zoneDialog_.get());
-  zoneDialog_->FormCreate();
-  edNum_ = std::make_unique<TfrmEdNum>(*loggedOperator_, main_.get());
-  manScan_ = std::make_unique<TfrmManScan>(*loggedOperator_, main_.get());
-  operator_.attach(main_.get(), zoneDialog_.get(), edNum_.get(), manScan_.get());
+  main_->SetZoneDialog(zoneDialog_.get());
+  zoneDialog_->Initialise();
+  assignNumberDialog_ = std::make_unique<AssignNumberDialog>(*loggedOperator_, main_.get());
+  enterNumberDialog_ = std::make_unique<EnterNumberDialog>(*loggedOperator_, main_.get());
+  operator_.Attach(main_.get(), zoneDialog_.get(), assignNumberDialog_.get(), enterNumberDialog_.get());
   RefreshWindows();
 
   server_ = std::make_unique<ExecuteServer>(
@@ -170,7 +170,7 @@ void WexaProgram::ExecuteHandoff() {
     WexaProgram& program;
     ~RefreshAfter() { program.RefreshWindows(); }
   } refresh{*this};
-  CallerHandoff(*ws_).Rcall();
+  CallerHandoff(*ws_).Run();
 }
 
 void WexaProgram::ReportExecuteError(const QString& text) {

@@ -2,9 +2,9 @@
 // The program `WexaImage` put together: the adapters behind the core's seams, the workstation,
 // the four windows, the execute channel and the image clipboard's mirror on the desktop clipboard.
 //
-// Start-up order: the application title "WexaImage"; the main window `TWIMain`; the zone dialog
-// `TfrmOCRTest` (its creation loads the zone table into the main window's selector, so the main
-// window comes first); the number dialogs `TfrmEdNum` and `TfrmManScan`; the main window shows.
+// Start-up order: the application title "WexaImage"; the main window `MainWindow`; the zone dialog
+// `ZoneSetupDialog` (its creation loads the zone table into the main window's selector, so the main
+// window comes first); the number dialogs `AssignNumberDialog` and `EnterNumberDialog`; the main window shows.
 // The dialogs live as long as the program.
 
 #include <QPointer>
@@ -20,17 +20,17 @@
 #include "adapters/sodium_secret_box.h"
 #include "core/logged_operator_ui.h"
 #include "core/workstation.h"
-#include "lumo_viewer.h"
+#include "page_viewer.h"
 #include "qt_operator_ui.h"
 #include "window_context.h"
 
 namespace wexa::ui {
 
 class ExecuteServer;
-class TWIMain;
-class TfrmOCRTest;
-class TfrmEdNum;
-class TfrmManScan;
+class MainWindow;
+class ZoneSetupDialog;
+class AssignNumberDialog;
+class EnterNumberDialog;
 class CountingFtpClient;
 
 struct ProgramOptions {
@@ -50,10 +50,10 @@ class WexaProgram {
   void Start();
 
   Workstation& workstation() { return *ws_; }
-  TWIMain& WIMain() { return *main_; }
-  TfrmOCRTest& frmOCRTest() { return *zoneDialog_; }
-  TfrmEdNum& frmEdNum() { return *edNum_; }
-  TfrmManScan& frmManScan() { return *manScan_; }
+  MainWindow& mainWindow() { return *main_; }
+  ZoneSetupDialog& zoneDialog() { return *zoneDialog_; }
+  AssignNumberDialog& assignNumberDialog() { return *assignNumberDialog_; }
+  EnterNumberDialog& enterNumberDialog() { return *enterNumberDialog_; }
   const QString& service() const { return service_; }
   // Null when the channel could not be opened (the operator was told why).
   ExecuteServer* executeServer() { return server_.get(); }
@@ -77,14 +77,14 @@ class WexaProgram {
   std::unique_ptr<LoggedOperatorUi> loggedOperator_;
   std::unique_ptr<adapters::SodiumSecretBox> secrets_;
   QString deviceProblem_;
-  QPointer<LumoViewer> PDFV_;          // owned by the main window once it exists
-  QPointer<LumoViewer> lumoClipView_;  // owned by the zone dialog once it exists
+  QPointer<PageViewer> pageViewer_;          // owned by the main window once it exists
+  QPointer<PageViewer> clipViewer_;  // owned by the zone dialog once it exists
   std::unique_ptr<Workstation> ws_;
   std::unique_ptr<WindowContext> context_;
-  std::unique_ptr<TWIMain> main_;
-  std::unique_ptr<TfrmOCRTest> zoneDialog_;
-  std::unique_ptr<TfrmEdNum> edNum_;
-  std::unique_ptr<TfrmManScan> manScan_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<ZoneSetupDialog> zoneDialog_;
+  std::unique_ptr<AssignNumberDialog> assignNumberDialog_;
+  std::unique_ptr<EnterNumberDialog> enterNumberDialog_;
   std::unique_ptr<ExecuteServer> server_;
   bool executeRefusedBusy_ = false;
 };

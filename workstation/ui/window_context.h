@@ -13,8 +13,8 @@ namespace wexa::ui {
 
 // The program's fixed delays. Tests shorten them; the program runs with these values.
 struct Timings {
-  int timer3Ms = 3000;       // first hand-off after the main window shows
-  int timer2Ms = 1000;       // closing after "Scanner not Online"
+  int handoffTimerMs = 3000;       // first hand-off after the main window shows
+  int closeTimerMs = 1000;       // closing after "Scanner not Online"
   double pauseScale = 1.0;   // the workflow's blocking pauses (500 to 2000 ms)
 };
 

@@ -8,9 +8,9 @@
 #include <regex>
 #include <sstream>
 
-#include "picture_reader.hpp"
+#include "picture_reader.h"
 #include "support/degraded_symbols.h"
-#include "tool_test_support.hpp"
+#include "tool_test_support.h"
 
 namespace dmread::test {
 namespace {
@@ -26,7 +26,7 @@ struct Line {
   std::string text;  // unescaped bytes
 };
 
-std::string unescape(const std::string& escaped) {
+std::string Unescape(const std::string& escaped) {
   std::string out;
   for (std::size_t i = 0; i < escaped.size(); ++i) {
     if (escaped[i] != '\\') {
@@ -41,18 +41,18 @@ std::string unescape(const std::string& escaped) {
   return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-std::vector<Line> symbolLines(const std::string& out) {
+std::vector<Line> SymbolLines(const std::string& out) {
   static const std::regex pattern(
       R"re(^(.*?)(?: page (\d+))?: (\d+)x(\d+) pass (\d) corners \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) "(.*)"$)re");
   std::vector<Line> lines;
-  for (const std::string& text : splitLines(out)) {
+  for (const std::string& text : SplitLines(out)) {
     std::smatch m;
     if (!std::regex_match(text, m, pattern)) continue;
     Line line;
@@ -62,14 +62,14 @@ std::vector<Line> symbolLines(const std::string& out) {
     line.columns = static_cast<unsigned>(std::stoul(m[4]));
     line.pass = static_cast<unsigned>(std::stoul(m[5]));
     for (int c = 0; c < 4; ++c) line.corners[c] = {std::stoi(m[6 + 2 * c]), std::stoi(m[7 + 2 * c])};
-    line.text = unescape(m[14]);
+    line.text = Unescape(m[14]);
     lines.push_back(line);
   }
   return lines;
 }
 
 // Corners are located to the pixel; one pixel either way is within what the reader promises.
-void expectSymbol(const Line& line, const std::string& text, const PlacedSymbol& placed, unsigned pass = 1) {
+void ExpectSymbol(const Line& line, const std::string& text, const PlacedSymbol& placed, unsigned pass = 1) {
   EXPECT_EQ(line.text, text) << line.file;
   EXPECT_EQ(line.rows, placed.rows) << line.file;
   EXPECT_EQ(line.columns, placed.columns) << line.file;
@@ -85,21 +85,21 @@ struct SymbolPage {
   Picture page;
   PlacedSymbol placed;
 };
-SymbolPage symbolPage(K kind, const std::string& text, int left = 36, int top = 28) {
-  SymbolPage p{blankPage(180, 150, kind), {}};
-  p.placed = drawSymbol(p.page, zintGrid(text, 20, 20), left, top, 4);
+SymbolPage MakeSymbolPage(K kind, const std::string& text, int left = 36, int top = 28) {
+  SymbolPage p{BlankPage(180, 150, kind), {}};
+  p.placed = DrawSymbol(p.page, ZintGrid(text, 20, 20), left, top, 4);
   return p;
 }
 
 class DmreadProgram : public testing::Test {
  protected:
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
-  std::string writeSymbolPng(const std::string& name, const std::string& text) {
-    writePng(folder_ / name, symbolPage(K::Grey, text).page);
+  std::string WriteSymbolPng(const std::string& name, const std::string& text) {
+    WritePng(folder_ / name, MakeSymbolPage(K::Grey, text).page);
     return path(name);
   }
-  std::string writeBlankPng(const std::string& name) {
-    writePng(folder_ / name, blankPage(120, 90, K::Grey));
+  std::string WriteBlankPng(const std::string& name) {
+    WritePng(folder_ / name, BlankPage(120, 90, K::Grey));
     return path(name);
   }
 
@@ -108,10 +108,10 @@ class DmreadProgram : public testing::Test {
 
 // Writes the picture in `format` through Python's imaging module (GIF as a palette of the
 // picture's colours, WebP losslessly), from a PNG written beside it.
-void writeWithPython(const std::filesystem::path& path, const Picture& picture, const char* format) {
+void WriteWithPython(const std::filesystem::path& path, const Picture& picture, const char* format) {
   const std::filesystem::path source = path.string() + ".source.png";
-  writePng(source, picture);
-  const ProgramRun run = runProgram(
+  WritePng(source, picture);
+  const ProgramRun run = RunProgram(
       "/usr/bin/python3",
       {"-c", "import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], sys.argv[3], lossless=True)",
        source.string(), path.string(), format});
@@ -125,13 +125,13 @@ struct WrittenFormat {
 };
 
 TEST_F(DmreadProgram, ReadsTheSymbolInEveryFormatAndDepth) {
-  auto png = [](bool palette) { return [palette](const std::filesystem::path& p, const Picture& pic) { writePng(p, pic, palette); }; };
-  auto bmp = [](BmpLayout l) { return [l](const std::filesystem::path& p, const Picture& pic) { writeBmp(p, pic, l); }; };
-  auto pnm = [](bool plain) { return [plain](const std::filesystem::path& p, const Picture& pic) { writePnm(p, pic, plain); }; };
-  auto jpeg = [](const std::filesystem::path& p, const Picture& pic) { writeJpeg(p, pic); };
-  auto tiff = [](const std::filesystem::path& p, const Picture& pic) { writeTiff(p, {pic}); };
+  auto png = [](bool palette) { return [palette](const std::filesystem::path& p, const Picture& pic) { WritePng(p, pic, palette); }; };
+  auto bmp = [](BmpLayout l) { return [l](const std::filesystem::path& p, const Picture& pic) { WriteBmp(p, pic, l); }; };
+  auto pnm = [](bool plain) { return [plain](const std::filesystem::path& p, const Picture& pic) { WritePnm(p, pic, plain); }; };
+  auto jpeg = [](const std::filesystem::path& p, const Picture& pic) { WriteJpeg(p, pic); };
+  auto tiff = [](const std::filesystem::path& p, const Picture& pic) { WriteTiff(p, {pic}); };
   auto python = [](const char* format) {
-    return [format](const std::filesystem::path& p, const Picture& pic) { writeWithPython(p, pic, format); };
+    return [format](const std::filesystem::path& p, const Picture& pic) { WriteWithPython(p, pic, format); };
   };
   const std::vector<WrittenFormat> formats{
       {"bilevel.png", K::Bilevel, png(false)},     {"grey.png", K::Grey, png(false)},
@@ -151,21 +151,21 @@ TEST_F(DmreadProgram, ReadsTheSymbolInEveryFormatAndDepth) {
   std::vector<PlacedSymbol> placed;
   for (std::size_t i = 0; i < formats.size(); ++i) {
     // Each file its own text and position, so that a mix-up of files cannot pass.
-    SymbolPage p = symbolPage(formats[i].kind, "file " + std::to_string(i) + " " + formats[i].name,
+    SymbolPage p = MakeSymbolPage(formats[i].kind, "file " + std::to_string(i) + " " + formats[i].name,
                               30 + static_cast<int>(i), 20 + static_cast<int>(i) % 7);
     formats[i].write(folder_ / formats[i].name, p.page);
     files.push_back(path(formats[i].name));
     placed.push_back(p.placed);
   }
 
-  const ProgramRun run = runDmread(files);
+  const ProgramRun run = RunDmread(files);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  const std::vector<Line> lines = symbolLines(run.out);
+  const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), formats.size()) << run.out;
   for (std::size_t i = 0; i < formats.size(); ++i) {
     EXPECT_EQ(lines[i].file, files[i]);
-    expectSymbol(lines[i], "file " + std::to_string(i) + " " + formats[i].name, placed[i]);
+    ExpectSymbol(lines[i], "file " + std::to_string(i) + " " + formats[i].name, placed[i]);
   }
 }
 
@@ -194,59 +194,59 @@ TEST_F(DmreadProgram, ReadsFilesTheEncodersWrote) {
       {"dmtx.pgm", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
       {"dmtx.ppm", "dmtxwrite", {"-s", "20x20", "-d", "4", "-m", "16", "-r", "300"}, 16},
   };
-  writeBytes(folder_ / "text", text);
+  WriteBytes(folder_ / "text", text);
   std::vector<std::string> files;
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"-o", path(c.file)});
-    const ProgramRun made = runProgram(c.program, arguments, c.program == "dmtxwrite" ? folder_ / "text" : "");
+    const ProgramRun made = RunProgram(c.program, arguments, c.program == "dmtxwrite" ? folder_ / "text" : "");
     ASSERT_EQ(made.exitCode, 0) << c.program << " " << c.file << ": " << made.err;
     files.push_back(path(c.file));
   }
-  const ProgramRun run = runDmread(files);
+  const ProgramRun run = RunDmread(files);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<Line> lines = symbolLines(run.out);
+  const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), std::size(cases)) << run.out << run.err;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int m = cases[i].margin, last = m + 20 * 4 - 1;
-    expectSymbol(lines[i], text, PlacedSymbol{{{{m, m}, {last, m}, {last, last}, {m, last}}}, 20, 20}, cases[i].pass);
+    ExpectSymbol(lines[i], text, PlacedSymbol{{{{m, m}, {last, m}, {last, last}, {m, last}}}, 20, 20}, cases[i].pass);
   }
 }
 
 TEST_F(DmreadProgram, ReadsEveryPageOfAMultiPageTiff) {
-  SymbolPage first = symbolPage(K::Bilevel, "first page");
-  SymbolPage third = symbolPage(K::Bilevel, "third page", 60, 40);
-  writeTiff(folder_ / "pages.tif", {first.page, blankPage(180, 150, K::Bilevel), third.page});
+  SymbolPage first = MakeSymbolPage(K::Bilevel, "first page");
+  SymbolPage third = MakeSymbolPage(K::Bilevel, "third page", 60, 40);
+  WriteTiff(folder_ / "pages.tif", {first.page, BlankPage(180, 150, K::Bilevel), third.page});
 
-  const ProgramRun run = runDmread({path("pages.tif")});
+  const ProgramRun run = RunDmread({path("pages.tif")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> out = splitLines(run.out);
+  const std::vector<std::string> out = SplitLines(run.out);
   ASSERT_EQ(out.size(), 3u) << run.out;
   EXPECT_EQ(out[1], path("pages.tif") + " page 2: no symbol found");
-  const std::vector<Line> lines = symbolLines(run.out);
+  const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].page, 1);
-  expectSymbol(lines[0], "first page", first.placed);
+  ExpectSymbol(lines[0], "first page", first.placed);
   EXPECT_EQ(lines[1].page, 3);
-  expectSymbol(lines[1], "third page", third.placed);
+  ExpectSymbol(lines[1], "third page", third.placed);
 }
 
 // Control bytes, bytes above 127 and the quoting characters come out exactly, escaped.
 TEST_F(DmreadProgram, PrintsTheDecodedBytesExactly) {
   const std::string bytes = std::string("A\x01\tB\xe9\xff\\\"z");
-  Picture page = blankPage(180, 150, K::Grey);
-  const PlacedSymbol placed = drawSymbol(page, zintGrid(bytes, 20, 20), 30, 30, 4);
-  writePng(folder_ / "bytes.png", page);
+  Picture page = BlankPage(180, 150, K::Grey);
+  const PlacedSymbol placed = DrawSymbol(page, ZintGrid(bytes, 20, 20), 30, 30, 4);
+  WritePng(folder_ / "bytes.png", page);
 
-  const ProgramRun run = runDmread({path("bytes.png")});
+  const ProgramRun run = RunDmread({path("bytes.png")});
   EXPECT_NE(run.out.find(R"("A\x01\x09B\xe9\xff\\\"z")"), std::string::npos) << run.out;
-  const std::vector<Line> lines = symbolLines(run.out);
+  const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 1u);
-  expectSymbol(lines[0], bytes, placed);
+  ExpectSymbol(lines[0], bytes, placed);
 
-  const ProgramRun json = runDmread({"--json", path("bytes.png")});
-  writeBytes(folder_ / "bytes.json", json.out);
-  const ProgramRun decoded = runProgram(
+  const ProgramRun json = RunDmread({"--json", path("bytes.png")});
+  WriteBytes(folder_ / "bytes.json", json.out);
+  const ProgramRun decoded = RunProgram(
       "python3", {"-c", "import json,sys; print(json.loads(sys.stdin.read())['symbols'][0]['text'].encode('latin-1').hex())"},
       folder_ / "bytes.json");
   EXPECT_EQ(decoded.out, "41010942e9ff5c227a\n") << json.out << decoded.err;
@@ -254,17 +254,17 @@ TEST_F(DmreadProgram, PrintsTheDecodedBytesExactly) {
 
 // Every JSON line parses and says what the text output says, for found, empty, paged and bad files.
 TEST_F(DmreadProgram, JsonParsesAndHoldsTheSameResults) {
-  const std::vector<std::string> files{writeSymbolPng("one.png", "json one"), writeBlankPng("blank.png"),
+  const std::vector<std::string> files{WriteSymbolPng("one.png", "json one"), WriteBlankPng("blank.png"),
                                        path("pages.tif"), path("missing.png")};
-  writeTiff(folder_ / "pages.tif", {symbolPage(K::Bilevel, "page one").page, symbolPage(K::Grey, "page two", 50).page});
+  WriteTiff(folder_ / "pages.tif", {MakeSymbolPage(K::Bilevel, "page one").page, MakeSymbolPage(K::Grey, "page two", 50).page});
 
-  const ProgramRun text = runDmread(files);
+  const ProgramRun text = RunDmread(files);
   std::vector<std::string> arguments{"--json"};
   arguments.insert(arguments.end(), files.begin(), files.end());
-  const ProgramRun json = runDmread(arguments);
+  const ProgramRun json = RunDmread(arguments);
   EXPECT_EQ(json.exitCode, 2);
   EXPECT_EQ(json.exitCode, text.exitCode);
-  writeBytes(folder_ / "out.json", json.out);
+  WriteBytes(folder_ / "out.json", json.out);
 
   // The JSON, flattened by Python into one line per symbol or picture.
   const char* flatten = R"py(
@@ -283,12 +283,12 @@ for line in sys.stdin:
         print(o["file"], o["page"], o["status"], "%dx%d" % (s["rows"], s["columns"]), s["pass"], corners,
               s["text"].encode("latin-1").hex())
 )py";
-  const ProgramRun flat = runProgram("python3", {"-c", flatten}, folder_ / "out.json");
+  const ProgramRun flat = RunProgram("python3", {"-c", flatten}, folder_ / "out.json");
   ASSERT_EQ(flat.exitCode, 0) << flat.err << json.out;
 
   // The same flattening of the text output and error stream.
   std::ostringstream expected;
-  const std::vector<Line> lines = symbolLines(text.out);
+  const std::vector<Line> lines = SymbolLines(text.out);
   ASSERT_EQ(lines.size(), 3u) << text.out;
   auto hex = [](const std::string& s) {
     std::string h;
@@ -311,9 +311,9 @@ for line in sys.stdin:
 }
 
 TEST_F(DmreadProgram, ExitStatusFollowsWhatWasFound) {
-  const std::string found = writeSymbolPng("found.png", "exit status");
-  const std::string blank = writeBlankPng("blank.png");
-  writeBytes(folder_ / "text.png", "not a picture\n");
+  const std::string found = WriteSymbolPng("found.png", "exit status");
+  const std::string blank = WriteBlankPng("blank.png");
+  WriteBytes(folder_ / "text.png", "not a picture\n");
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
@@ -327,27 +327,27 @@ TEST_F(DmreadProgram, ExitStatusFollowsWhatWasFound) {
       {{}, 2},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = runDmread(c.arguments);
+    const ProgramRun run = RunDmread(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(c.arguments) << "\n" << run.out << run.err;
   }
 }
 
 // Unreadable files are named with a reason on the error stream and do not stop the others.
 TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
-  const std::string good = readBytes(writeSymbolPng("good.png", "still read"));
-  writeBytes(folder_ / "cut.png", good.substr(0, good.size() / 2));
-  writeBytes(folder_ / "words.png", "These are words, not a picture.\n");
-  writeSymbolPng("later.png", "read after errors");
+  const std::string good = ReadBytes(WriteSymbolPng("good.png", "still read"));
+  WriteBytes(folder_ / "cut.png", good.substr(0, good.size() / 2));
+  WriteBytes(folder_ / "words.png", "These are words, not a picture.\n");
+  WriteSymbolPng("later.png", "read after errors");
 
-  const ProgramRun run = runDmread({path("cut.png"), path("good.png"), path("words.png"), path("missing.png"),
+  const ProgramRun run = RunDmread({path("cut.png"), path("good.png"), path("words.png"), path("missing.png"),
                                     path("later.png"), folder_.path().string()});
   EXPECT_EQ(run.exitCode, 2);
-  const std::vector<Line> lines = symbolLines(run.out);
+  const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
   EXPECT_EQ(lines[0].text, "still read");
   EXPECT_EQ(lines[1].text, "read after errors");
 
-  const std::vector<std::string> errors = splitLines(run.err);
+  const std::vector<std::string> errors = SplitLines(run.err);
   ASSERT_EQ(errors.size(), 4u) << run.err;
   EXPECT_EQ(errors[0], "dmread: " + path("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
   EXPECT_EQ(errors[1], "dmread: " + path("words.png") +
@@ -359,32 +359,32 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
 // A file of each format cut short: one message naming it with the format and a reason, and not a
 // word from the picture libraries underneath on the error stream.
 TEST_F(DmreadProgram, FilesCutShortAreNamedOneLineEach) {
-  const Picture grey = blankPage(120, 90, K::Grey);
-  const Picture bilevel = blankPage(120, 90, K::Bilevel);
+  const Picture grey = BlankPage(120, 90, K::Grey);
+  const Picture bilevel = BlankPage(120, 90, K::Bilevel);
   const struct {
     const char* name;
     const char* format;
     std::function<void(const std::filesystem::path&)> write;
   } cases[] = {
-      {"cut.png", "PNG", [&](const std::filesystem::path& p) { writePng(p, grey); }},
-      {"cut.jpg", "JPEG", [&](const std::filesystem::path& p) { writeJpeg(p, grey); }},
-      {"cut.tif", "TIFF", [&](const std::filesystem::path& p) { writeTiff(p, {bilevel, bilevel}); }},
-      {"cut.bmp", "BMP", [&](const std::filesystem::path& p) { writeBmp(p, grey, BmpLayout::Bits8); }},
-      {"cut.pgm", "PNM", [&](const std::filesystem::path& p) { writePnm(p, grey, false); }},
-      {"cut.gif", "GIF", [&](const std::filesystem::path& p) { writeWithPython(p, grey, "GIF"); }},
-      {"cut.webp", "WebP", [&](const std::filesystem::path& p) { writeWithPython(p, grey, "WEBP"); }},
+      {"cut.png", "PNG", [&](const std::filesystem::path& p) { WritePng(p, grey); }},
+      {"cut.jpg", "JPEG", [&](const std::filesystem::path& p) { WriteJpeg(p, grey); }},
+      {"cut.tif", "TIFF", [&](const std::filesystem::path& p) { WriteTiff(p, {bilevel, bilevel}); }},
+      {"cut.bmp", "BMP", [&](const std::filesystem::path& p) { WriteBmp(p, grey, BmpLayout::Bits8); }},
+      {"cut.pgm", "PNM", [&](const std::filesystem::path& p) { WritePnm(p, grey, false); }},
+      {"cut.gif", "GIF", [&](const std::filesystem::path& p) { WriteWithPython(p, grey, "GIF"); }},
+      {"cut.webp", "WebP", [&](const std::filesystem::path& p) { WriteWithPython(p, grey, "WEBP"); }},
   };
   std::vector<std::string> files;
   for (const auto& c : cases) {
     c.write(folder_ / c.name);
-    const std::string whole = readBytes(folder_ / c.name);
-    writeBytes(folder_ / c.name, whole.substr(0, whole.size() * 2 / 3));
+    const std::string whole = ReadBytes(folder_ / c.name);
+    WriteBytes(folder_ / c.name, whole.substr(0, whole.size() * 2 / 3));
     files.push_back(path(c.name));
   }
-  const ProgramRun run = runDmread(files);
+  const ProgramRun run = RunDmread(files);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  const std::vector<std::string> errors = splitLines(run.err);
+  const std::vector<std::string> errors = SplitLines(run.err);
   ASSERT_EQ(errors.size(), std::size(cases)) << run.err;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const std::string prefix = "dmread: " + files[i] + ": ";
@@ -396,18 +396,18 @@ TEST_F(DmreadProgram, FilesCutShortAreNamedOneLineEach) {
 
 TEST_F(DmreadProgram, ParallelJobsPrintTheSameAsOne) {
   std::vector<std::string> files;
-  for (int i = 0; i < 6; ++i) files.push_back(writeSymbolPng("f" + std::to_string(i) + ".png", "parallel " + std::to_string(i)));
-  files.insert(files.begin() + 2, writeBlankPng("blank.png"));
+  for (int i = 0; i < 6; ++i) files.push_back(WriteSymbolPng("f" + std::to_string(i) + ".png", "parallel " + std::to_string(i)));
+  files.insert(files.begin() + 2, WriteBlankPng("blank.png"));
   files.insert(files.begin() + 4, path("missing.png"));
-  writeTiff(folder_ / "pages.tif", {symbolPage(K::Bilevel, "tiff 1").page, symbolPage(K::Colour, "tiff 2").page});
+  WriteTiff(folder_ / "pages.tif", {MakeSymbolPage(K::Bilevel, "tiff 1").page, MakeSymbolPage(K::Colour, "tiff 2").page});
   files.push_back(path("pages.tif"));
 
   std::vector<std::string> one{"-j", "1"}, two{"-j", "2"}, four{"--jobs=4"};
   for (auto* arguments : {&one, &two, &four}) arguments->insert(arguments->end(), files.begin(), files.end());
-  const ProgramRun serial = runDmread(one);
-  EXPECT_EQ(symbolLines(serial.out).size(), 8u) << serial.out;
+  const ProgramRun serial = RunDmread(one);
+  EXPECT_EQ(SymbolLines(serial.out).size(), 8u) << serial.out;
   for (const auto* arguments : {&two, &four}) {
-    const ProgramRun parallel = runDmread(*arguments);
+    const ProgramRun parallel = RunDmread(*arguments);
     EXPECT_EQ(parallel.out, serial.out) << (*arguments)[1];
     EXPECT_EQ(parallel.err, serial.err) << (*arguments)[1];
     EXPECT_EQ(parallel.exitCode, serial.exitCode);
@@ -415,15 +415,15 @@ TEST_F(DmreadProgram, ParallelJobsPrintTheSameAsOne) {
 }
 
 TEST_F(DmreadProgram, ReadsOneImageFromStandardInput) {
-  const std::string file = writeSymbolPng("in.png", "from stdin");
-  const ProgramRun run = runDmread({"-"}, file);
+  const std::string file = WriteSymbolPng("in.png", "from stdin");
+  const ProgramRun run = RunDmread({"-"}, file);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<Line> lines = symbolLines(run.out);
+  const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 1u) << run.out;
   EXPECT_EQ(lines[0].file, "<stdin>");
   EXPECT_EQ(lines[0].text, "from stdin");
 
-  const ProgramRun twice = runDmread({"-", "-"}, file);
+  const ProgramRun twice = RunDmread({"-", "-"}, file);
   EXPECT_EQ(twice.exitCode, 2);
   EXPECT_EQ(twice.err, "dmread: <stdin>: standard input can be read only once\n");
 }
@@ -431,10 +431,10 @@ TEST_F(DmreadProgram, ReadsOneImageFromStandardInput) {
 // The search rectangle, maximum and passes reach the reader: a dark symbol on the left and a
 // light-on-dark one on the right of the same page.
 TEST_F(DmreadProgram, SearchOptionsSelectWhatIsFound) {
-  Picture page = blankPage(320, 150, K::Grey);
-  const PlacedSymbol dark = drawSymbol(page, zintGrid("dark on light", 20, 20), 20, 30, 4);
-  const PlacedSymbol light = drawSymbol(page, zintGrid("light on dark", 20, 20), 200, 30, 4, true);
-  writePng(folder_ / "two.png", page);
+  Picture page = BlankPage(320, 150, K::Grey);
+  const PlacedSymbol dark = DrawSymbol(page, ZintGrid("dark on light", 20, 20), 20, 30, 4);
+  const PlacedSymbol light = DrawSymbol(page, ZintGrid("light on dark", 20, 20), 200, 30, 4, true);
+  WritePng(folder_ / "two.png", page);
 
   const struct {
     std::vector<std::string> options;
@@ -453,14 +453,14 @@ TEST_F(DmreadProgram, SearchOptionsSelectWhatIsFound) {
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;
     arguments.push_back(path("two.png"));
-    const ProgramRun run = runDmread(arguments);
+    const ProgramRun run = RunDmread(arguments);
     const std::string label = testing::PrintToString(c.options);
     EXPECT_EQ(run.exitCode, c.exitCode) << label << run.err;
-    const std::vector<Line> lines = symbolLines(run.out);
+    const std::vector<Line> lines = SymbolLines(run.out);
     ASSERT_EQ(lines.size(), c.texts.size()) << label << "\n" << run.out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool isDark = c.texts[i] == "dark on light";
-      expectSymbol(lines[i], c.texts[i], isDark ? dark : light, isDark ? 1 : 2);
+      ExpectSymbol(lines[i], c.texts[i], isDark ? dark : light, isDark ? 1 : 2);
     }
   }
 }
@@ -477,20 +477,20 @@ TEST_F(DmreadProgram, ThoroughReadsWhatTheUsualPassesMiss) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) picture.row(y)[x] = drawn.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
   }
-  writePng(folder_ / "small.png", picture);
+  WritePng(folder_ / "small.png", picture);
 
-  const ProgramRun usual = runDmread({path("small.png")});
+  const ProgramRun usual = RunDmread({path("small.png")});
   EXPECT_EQ(usual.exitCode, 1) << usual.out;
-  const ProgramRun thorough = runDmread({"--thorough", path("small.png")});
+  const ProgramRun thorough = RunDmread({"--thorough", path("small.png")});
   EXPECT_EQ(thorough.exitCode, 0) << thorough.err;
-  const std::vector<Line> lines = symbolLines(thorough.out);
+  const std::vector<Line> lines = SymbolLines(thorough.out);
   ASSERT_EQ(lines.size(), 1u) << thorough.out;
   EXPECT_EQ(lines[0].text, symbol.text);
   EXPECT_EQ(lines[0].pass, 3u);
 }
 
 TEST_F(DmreadProgram, RefusesAWrongCommandLine) {
-  const std::string file = writeBlankPng("blank.png");
+  const std::string file = WriteBlankPng("blank.png");
   const struct {
     std::vector<std::string> arguments;
     const char* message;
@@ -505,7 +505,7 @@ TEST_F(DmreadProgram, RefusesAWrongCommandLine) {
       {{}, "no files named"},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = runDmread(c.arguments);
+    const ProgramRun run = RunDmread(c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.message;
     EXPECT_EQ(run.out, "") << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -516,39 +516,39 @@ TEST_F(DmreadProgram, RefusesAWrongCommandLine) {
 // square or rectangular, read back exactly.
 TEST_F(DmreadProgram, ReadsTheSampleFormPage) {
   for (const std::string text : {"WX 2024-000731 Court 03 Pool 12", "sample text"}) {
-    const ProgramRun dump = runProgram("zint", {"--barcode=71", "--dump", "--data=" + text});
+    const ProgramRun dump = RunProgram("zint", {"--barcode=71", "--dump", "--data=" + text});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
-    writeBytes(folder_ / "dump", dump.out);
-    const ProgramRun made = runProgram(DMSAMPLEFORM_PROGRAM, {path("form.png")}, folder_ / "dump");
+    WriteBytes(folder_ / "dump", dump.out);
+    const ProgramRun made = RunProgram(DMSAMPLEFORM_PROGRAM, {path("form.png")}, folder_ / "dump");
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
-    const std::string png = readBytes(folder_ / "form.png");
+    const std::string png = ReadBytes(folder_ / "form.png");
     const std::vector<Picture> pictures =
-        decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].width, 2480);
     EXPECT_EQ(pictures[0].height, 3508);
     EXPECT_NEAR(pictures[0].dpiX, 300, 0.5);
 
-    const ProgramRun run = runDmread({path("form.png")});
+    const ProgramRun run = RunDmread({path("form.png")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<Line> lines = symbolLines(run.out);
+    const std::vector<Line> lines = SymbolLines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
     // The symbol ends at column 2299 and starts at row 150, 10 pixels a module.
     // The dump's size: one line a module row; the solid bottom row has one dark module a column.
-    const std::vector<std::string> dumpRows = splitLines(dump.out);
+    const std::vector<std::string> dumpRows = SplitLines(dump.out);
     const auto rows = static_cast<unsigned>(dumpRows.size());
     unsigned columns = 0;
     for (const char digit : dumpRows.back())
       if (digit != ' ') columns += static_cast<unsigned>(std::popcount(std::stoul(std::string(1, digit), nullptr, 16)));
     const int left = 2300 - static_cast<int>(columns) * 10, bottom = 150 + static_cast<int>(rows) * 10 - 1;
-    expectSymbol(lines[0], text,
+    ExpectSymbol(lines[0], text,
                  PlacedSymbol{{{{left, 150}, {2299, 150}, {2299, bottom}, {left, bottom}}}, rows, columns});
   }
 }
 
 TEST_F(DmreadProgram, HelpExplainsEveryOption) {
-  const ProgramRun run = runDmread({"--help"});
+  const ProgramRun run = RunDmread({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   for (const char* option : {"--json", "--rect=", "--max=", "--passes=", "--thorough", "-j N", "--jobs=", "--version", "--help",
                              "Exit status"})

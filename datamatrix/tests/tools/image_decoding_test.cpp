@@ -9,15 +9,15 @@
 #include <limits>
 #include <utility>
 
-#include "picture_reader.hpp"
-#include "packed_dib.hpp"
-#include "tool_test_support.hpp"
+#include "packed_dib.h"
+#include "picture_reader.h"
+#include "tool_test_support.h"
 
 namespace dmread::test {
 namespace {
 
 // Small pictures with odd widths, so that bit packing and row padding matter.
-Picture samplePicture(PixelKind kind) {
+Picture SamplePicture(PixelKind kind) {
   Picture picture;
   picture.allocate(37, 11, kind);
   picture.dpiX = 300;
@@ -38,9 +38,9 @@ Picture samplePicture(PixelKind kind) {
   return picture;
 }
 
-std::vector<Picture> decodeFile(const std::filesystem::path& path) {
-  const std::string bytes = readBytes(path);
-  return decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+std::vector<Picture> DecodeFile(const std::filesystem::path& path) {
+  const std::string bytes = ReadBytes(path);
+  return DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 struct FormatCase {
@@ -59,10 +59,10 @@ class DecodeFormat : public testing::TestWithParam<FormatCase> {};
 TEST_P(DecodeFormat, GivesTheWrittenPixelsKindAndResolution) {
   const FormatCase& c = GetParam();
   TempFolder folder;
-  const Picture original = samplePicture(c.written);
+  const Picture original = SamplePicture(c.written);
   c.write(folder / "picture", original);
 
-  const std::vector<Picture> pictures = decodeFile(folder / "picture");
+  const std::vector<Picture> pictures = DecodeFile(folder / "picture");
   ASSERT_EQ(pictures.size(), 1u);
   const Picture& decoded = pictures[0];
   EXPECT_EQ(decoded.kind, c.expected);
@@ -87,16 +87,16 @@ TEST_P(DecodeFormat, GivesTheWrittenPixelsKindAndResolution) {
 }
 
 auto png(bool palette) {
-  return [palette](const std::filesystem::path& p, const Picture& pic) { writePng(p, pic, palette); };
+  return [palette](const std::filesystem::path& p, const Picture& pic) { WritePng(p, pic, palette); };
 }
 auto bmp(BmpLayout layout) {
-  return [layout](const std::filesystem::path& p, const Picture& pic) { writeBmp(p, pic, layout); };
+  return [layout](const std::filesystem::path& p, const Picture& pic) { WriteBmp(p, pic, layout); };
 }
 auto pnm(bool plain) {
-  return [plain](const std::filesystem::path& p, const Picture& pic) { writePnm(p, pic, plain); };
+  return [plain](const std::filesystem::path& p, const Picture& pic) { WritePnm(p, pic, plain); };
 }
-void jpeg(const std::filesystem::path& p, const Picture& pic) { writeJpeg(p, pic); }
-void tiff(const std::filesystem::path& p, const Picture& pic) { writeTiff(p, {pic}); }
+void jpeg(const std::filesystem::path& p, const Picture& pic) { WriteJpeg(p, pic); }
+void tiff(const std::filesystem::path& p, const Picture& pic) { WriteTiff(p, {pic}); }
 
 using K = PixelKind;
 INSTANTIATE_TEST_SUITE_P(
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DecodeTiff, ReadsEveryPageInOrder) {
   TempFolder folder;
-  const std::vector<Picture> pages{samplePicture(K::Bilevel), samplePicture(K::Grey), samplePicture(K::Colour)};
-  writeTiff(folder / "pages.tif", pages);
-  const std::vector<Picture> decoded = decodeFile(folder / "pages.tif");
+  const std::vector<Picture> pages{SamplePicture(K::Bilevel), SamplePicture(K::Grey), SamplePicture(K::Colour)};
+  WriteTiff(folder / "pages.tif", pages);
+  const std::vector<Picture> decoded = DecodeFile(folder / "pages.tif");
   ASSERT_EQ(decoded.size(), 3u);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     EXPECT_EQ(decoded[i].kind, pages[i].kind) << "page " << i + 1;
@@ -149,12 +149,12 @@ TEST(DecodeTiff, ReadsUpToThePageLimitAndRefusesMore) {
   Picture small;
   small.allocate(8, 8, K::Bilevel);
   std::vector<Picture> pages(kMaxTiffPages, small);
-  writeTiff(folder / "limit.tif", pages);
-  EXPECT_EQ(decodeFile(folder / "limit.tif").size(), static_cast<std::size_t>(kMaxTiffPages));
+  WriteTiff(folder / "limit.tif", pages);
+  EXPECT_EQ(DecodeFile(folder / "limit.tif").size(), static_cast<std::size_t>(kMaxTiffPages));
   pages.push_back(small);
-  writeTiff(folder / "over.tif", pages);
+  WriteTiff(folder / "over.tif", pages);
   try {
-    decodeFile(folder / "over.tif");
+    DecodeFile(folder / "over.tif");
     ADD_FAILURE() << "a TIFF of " << pages.size() << " pages was read";
   } catch (const ImageError& e) {
     EXPECT_STREQ(e.what(), "unsupported TIFF: more than 1000 pages");
@@ -162,7 +162,7 @@ TEST(DecodeTiff, ReadsUpToThePageLimitAndRefusesMore) {
 }
 
 // Files of the kinds the C++ writers above do not make, written by Python's imaging module: the
-// sample picture's pattern (as samplePicture draws it) in each format and layout. Page 2 of the
+// sample picture's pattern (as SamplePicture draws it) in each format and layout. Page 2 of the
 // TIFF has its bits inverted; pixels with x % 5 == 0 are fully transparent in the alpha kinds.
 constexpr const char* kPythonWriter = R"(
 import sys
@@ -208,7 +208,7 @@ else: sys.exit('unknown kind ' + kind)
 
 // Writes `kind` (see kPythonWriter) to the path, failing the calling test when Python cannot.
 bool WriteWithPython(const std::filesystem::path& path, const std::string& kind) {
-  const ProgramRun run = runProgram("/usr/bin/python3", {"-c", kPythonWriter, path.string(), kind});
+  const ProgramRun run = RunProgram("/usr/bin/python3", {"-c", kPythonWriter, path.string(), kind});
   EXPECT_EQ(run.exitCode, 0) << kind << ": " << run.err;
   return run.exitCode == 0;
 }
@@ -230,12 +230,12 @@ TEST_P(DecodePythonFile, GivesThePatternKindPagesAndResolution) {
   const PythonCase& c = GetParam();
   TempFolder folder;
   if (!WriteWithPython(folder / "picture", c.kind)) return;
-  const std::vector<Picture> pictures = decodeFile(folder / "picture");
+  const std::vector<Picture> pictures = DecodeFile(folder / "picture");
   ASSERT_EQ(static_cast<int>(pictures.size()), c.pages);
   const bool bilevel = c.expected == PixelKind::Bilevel;
   for (int page = 0; page < c.pages; ++page) {
     const Picture& decoded = pictures[page];
-    Picture expected = samplePicture(c.expected == PixelKind::Colour ? K::Colour : bilevel ? K::Bilevel : K::Grey);
+    Picture expected = SamplePicture(c.expected == PixelKind::Colour ? K::Colour : bilevel ? K::Bilevel : K::Grey);
     if (page == 1)
       for (std::uint8_t& sample : expected.pixels) sample = static_cast<std::uint8_t>(255 - sample);
     if (c.holes)
@@ -278,21 +278,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Bad input of every kind must give a reason, never a crash or a half-read picture.
 TEST(DecodeImage, RefusesBadInputWithAReason) {
   TempFolder folder;
-  const Picture grey = samplePicture(K::Grey);
-  writePng(folder / "p", grey);
-  writeJpeg(folder / "j", grey);
-  writeTiff(folder / "t", {grey});
-  writeBmp(folder / "b", grey, BmpLayout::Bits8);
-  writePnm(folder / "n", grey, false);
-  auto cut = [&](const char* name, std::size_t keep) { return readBytes(folder / name).substr(0, keep); };
+  const Picture grey = SamplePicture(K::Grey);
+  WritePng(folder / "p", grey);
+  WriteJpeg(folder / "j", grey);
+  WriteTiff(folder / "t", {grey});
+  WriteBmp(folder / "b", grey, BmpLayout::Bits8);
+  WritePnm(folder / "n", grey, false);
+  auto cut = [&](const char* name, std::size_t keep) { return ReadBytes(folder / name).substr(0, keep); };
   auto cutTail = [&](const char* name, std::size_t drop) {
-    const std::string all = readBytes(folder / name);
+    const std::string all = ReadBytes(folder / name);
     return all.substr(0, all.size() - drop);
   };
-  std::string bmpHuge = readBytes(folder / "b");
+  std::string bmpHuge = ReadBytes(folder / "b");
   bmpHuge[18] = bmpHuge[19] = bmpHuge[20] = '\x7f';  // width about 8 million
   // The page directory's link to the next page pointed back at itself.
-  std::string tiffLoop = readBytes(folder / "t");
+  std::string tiffLoop = ReadBytes(folder / "t");
   const auto le = [&](std::size_t at, int size) {
     std::size_t value = 0;
     for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(tiffLoop[at + i]);
@@ -301,7 +301,7 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   ASSERT_EQ(tiffLoop.substr(0, 2), "II");  // libtiff writes the machine's byte order
   const std::size_t directory = le(4, 4);
   tiffLoop.replace(directory + 2 + 12 * le(directory, 2), 4, tiffLoop.substr(4, 4));
-  std::string bmpRle = readBytes(folder / "b");
+  std::string bmpRle = ReadBytes(folder / "b");
   bmpRle[30] = 1;  // run-length compression
 
   const struct {
@@ -331,7 +331,7 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   };
   for (const auto& c : cases) {
     try {
-      decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()));
+      DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()));
       ADD_FAILURE() << c.what << ": decoded without complaint";
     } catch (const ImageError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
@@ -346,7 +346,7 @@ TEST(DecodeImage, RefusesShortAndForeignBytes) {
   const std::string inputs[] = {" ", "P", "P7", "e \n", "GIF8", "GIF89a", "RIFF", "\x89PNG", "II*", "BM", "\xff\xd8\xff"};
   for (const std::string& input : inputs) {
     const std::vector<std::uint8_t> bytes(input.begin(), input.end());
-    EXPECT_THROW(decodeImage(bytes), ImageError) << '"' << input << '"';
+    EXPECT_THROW(DecodeImage(bytes), ImageError) << '"' << input << '"';
   }
 }
 
@@ -360,8 +360,8 @@ TEST(PackedDib, LaysOutEachDepthAsTheReaderExpects) {
     unsigned bits, colours, stride;
   } cases[] = {{K::Bilevel, 1, 2, 8}, {K::Grey, 8, 256, 40}, {K::Colour, 24, 0, 112}};
   for (const auto& c : cases) {
-    const Picture picture = samplePicture(c.kind);
-    const std::vector<std::uint8_t> dib = makePackedDib(picture);
+    const Picture picture = SamplePicture(c.kind);
+    const std::vector<std::uint8_t> dib = MakePackedDib(picture);
     const std::size_t pixels = 40 + 4 * c.colours;
     ASSERT_EQ(dib.size(), pixels + c.stride * 11) << c.bits;
     EXPECT_EQ(u32(dib, 0), 40u);
@@ -387,10 +387,10 @@ TEST(PackedDib, LaysOutEachDepthAsTheReaderExpects) {
         }
       }
   }
-  const std::vector<std::uint8_t> oneBit = makePackedDib(samplePicture(K::Bilevel));
+  const std::vector<std::uint8_t> oneBit = MakePackedDib(SamplePicture(K::Bilevel));
   EXPECT_EQ(u32(oneBit, 40), 0x00FFFFFFu);  // entry 0 white: a set bit is dark
   EXPECT_EQ(u32(oneBit, 44), 0u);
-  const std::vector<std::uint8_t> grey = makePackedDib(samplePicture(K::Grey));
+  const std::vector<std::uint8_t> grey = MakePackedDib(SamplePicture(K::Grey));
   EXPECT_EQ(u32(grey, 40 + 4 * 200), 0x00C8C8C8u);  // grey ramp
 }
 
@@ -404,9 +404,9 @@ TEST(PackedDib, ResolutionBeyondTheHeaderFieldIsLeftUnsaid) {
                {std::numeric_limits<double>::infinity(), 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
                {-300.0, 0}};
   for (const auto& c : cases) {
-    Picture picture = samplePicture(K::Grey);
+    Picture picture = SamplePicture(K::Grey);
     picture.dpiX = picture.dpiY = c.dpi;
-    const std::vector<std::uint8_t> dib = makePackedDib(picture);
+    const std::vector<std::uint8_t> dib = MakePackedDib(picture);
     const auto at = [&](std::size_t offset) {
       return static_cast<std::uint32_t>(dib[offset] | dib[offset + 1] << 8 | dib[offset + 2] << 16 |
                                         static_cast<std::uint32_t>(dib[offset + 3]) << 24);

@@ -1,4 +1,4 @@
-#include "tool_test_support.hpp"
+#include "tool_test_support.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -34,7 +34,7 @@ void paint(Picture& page, int x, int y, bool dark) {
   }
 }
 
-void fillRect(Picture& page, int left, int top, int width, int height, bool dark) {
+void FillRect(Picture& page, int left, int top, int width, int height, bool dark) {
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) paint(page, x, y, dark);
 }
@@ -44,7 +44,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File openForWriting(const std::filesystem::path& path) {
+File OpenForWriting(const std::filesystem::path& path) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) throw std::runtime_error("cannot write " + path.string());
   return file;
@@ -59,32 +59,32 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
-std::uint32_t pixelsPerMetre(double dpi) { return static_cast<std::uint32_t>(dpi / 0.0254 + 0.5); }
+std::uint32_t PixelsPerMetre(double dpi) { return static_cast<std::uint32_t>(dpi / 0.0254 + 0.5); }
 
 }  // namespace
 
-Picture blankPage(int width, int height, PixelKind kind, double dpi) {
+Picture BlankPage(int width, int height, PixelKind kind, double dpi) {
   Picture page;
   page.allocate(width, height, kind);
   page.dpiX = page.dpiY = dpi;
-  fillRect(page, 0, 0, width, height, false);
+  FillRect(page, 0, 0, width, height, false);
   return page;
 }
 
-PlacedSymbol drawSymbol(Picture& page, const dmreader::test::ModuleGrid& grid, int left, int top, int module,
+PlacedSymbol DrawSymbol(Picture& page, const dmreader::test::ModuleGrid& grid, int left, int top, int module,
                         bool lightOnDark) {
   const int width = grid.columns() * module, height = grid.rows() * module;
-  if (lightOnDark) fillRect(page, left - 2 * module, top - 2 * module, width + 4 * module, height + 4 * module, true);
+  if (lightOnDark) FillRect(page, left - 2 * module, top - 2 * module, width + 4 * module, height + 4 * module, true);
   for (int r = 0; r < grid.rows(); ++r)
     for (int c = 0; c < grid.columns(); ++c)
-      fillRect(page, left + c * module, top + r * module, module, module, grid.IsDark(r, c) != lightOnDark);
+      FillRect(page, left + c * module, top + r * module, module, module, grid.IsDark(r, c) != lightOnDark);
   const int right = left + width - 1, bottom = top + height - 1;
   return PlacedSymbol{{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}},
                       static_cast<unsigned>(grid.rows()),
                       static_cast<unsigned>(grid.columns())};
 }
 
-dmreader::test::ModuleGrid zintGrid(const std::string& data, int rows, int columns) {
+dmreader::test::ModuleGrid ZintGrid(const std::string& data, int rows, int columns) {
   std::optional<dmreader::test::ModuleGrid> grid = dmreader::test::GenerateWithZint(data, rows, columns);
   if (!grid) {
     ADD_FAILURE() << "zint could not encode \"" << data << "\" as " << rows << "x" << columns;
@@ -93,8 +93,8 @@ dmreader::test::ModuleGrid zintGrid(const std::string& data, int rows, int colum
   return *grid;
 }
 
-void writeJpeg(const std::filesystem::path& path, const Picture& picture) {
-  File file = openForWriting(path);
+void WriteJpeg(const std::filesystem::path& path, const Picture& picture) {
+  File file = OpenForWriting(path);
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -118,7 +118,7 @@ void writeJpeg(const std::filesystem::path& path, const Picture& picture) {
   jpeg_destroy_compress(&info);
 }
 
-void writeTiff(const std::filesystem::path& path, const std::vector<Picture>& pages) {
+void WriteTiff(const std::filesystem::path& path, const std::vector<Picture>& pages) {
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) throw std::runtime_error("cannot write " + path.string());
   for (const Picture& page : pages) {
@@ -154,7 +154,7 @@ void writeTiff(const std::filesystem::path& path, const std::vector<Picture>& pa
   TIFFClose(tiff);
 }
 
-void writeBmp(const std::filesystem::path& path, const Picture& picture, BmpLayout layout) {
+void WriteBmp(const std::filesystem::path& path, const Picture& picture, BmpLayout layout) {
   const unsigned bits = layout == BmpLayout::Bits8                                              ? 8
                         : layout == BmpLayout::Bits24 || layout == BmpLayout::Bits24TopDown ? 24
                                                                                             : 1;
@@ -173,8 +173,8 @@ void writeBmp(const std::filesystem::path& path, const Picture& picture, BmpLayo
   put16(out, bits);
   put32(out, 0);
   put32(out, stride * static_cast<std::uint32_t>(picture.height));
-  put32(out, pixelsPerMetre(picture.dpiX));
-  put32(out, pixelsPerMetre(picture.dpiY));
+  put32(out, PixelsPerMetre(picture.dpiX));
+  put32(out, PixelsPerMetre(picture.dpiY));
   put32(out, colours);
   put32(out, 0);
   const bool entry0Black = layout == BmpLayout::Bits1Entry0Black;
@@ -203,10 +203,10 @@ void writeBmp(const std::filesystem::path& path, const Picture& picture, BmpLayo
     }
     out += row;
   }
-  writeBytes(path, out);
+  WriteBytes(path, out);
 }
 
-void writePnm(const std::filesystem::path& path, const Picture& picture, bool plainText) {
+void WritePnm(const std::filesystem::path& path, const Picture& picture, bool plainText) {
   const char type = picture.kind == PixelKind::Bilevel ? '1' : picture.kind == PixelKind::Grey ? '2' : '3';
   std::ostringstream out;
   out << 'P' << static_cast<char>(plainText ? type : type + 3) << "\n# made by the dmread tests\n"
@@ -231,21 +231,21 @@ void writePnm(const std::filesystem::path& path, const Picture& picture, bool pl
       if (plainText) out << '\n';
     }
   }
-  writeBytes(path, out.str());
+  WriteBytes(path, out.str());
 }
 
-void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string readBytes(const std::filesystem::path& path) {
+std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& stdinFile) {
   TempFolder capture;
   const std::filesystem::path outPath = capture / "out", errPath = capture / "err";
@@ -269,13 +269,13 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   int status = 0;
   waitpid(pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = readBytes(outPath);
-  run.err = readBytes(errPath);
+  run.out = ReadBytes(outPath);
+  run.err = ReadBytes(errPath);
   return run;
 }
 
-ProgramRun runDmread(const std::vector<std::string>& arguments, const std::filesystem::path& stdinFile) {
-  return runProgram(DMREAD_PROGRAM, arguments, stdinFile);
+ProgramRun RunDmread(const std::vector<std::string>& arguments, const std::filesystem::path& stdinFile) {
+  return RunProgram(DMREAD_PROGRAM, arguments, stdinFile);
 }
 
 TempFolder::TempFolder() {

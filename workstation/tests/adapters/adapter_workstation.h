@@ -24,7 +24,7 @@ struct AdapterWorkstation {
                                                                         const std::filesystem::path& programFolder)>;
 
   AdapterWorkstation(const ScannerFactory& makeScanner, int ftpPort)
-      : scanner(makeScanner(tray, folder.path())), FTP({.port = ftpPort}) {
+      : scanner(makeScanner(tray, folder.path())), ftp({.port = ftpPort}) {
     ws.AttachSecrets(secrets);
   }
 
@@ -33,13 +33,13 @@ struct AdapterWorkstation {
   adapters::ScannedPageTray tray;
   adapters::ImageClipboard clipboard;
   std::unique_ptr<ScanningControl> scanner;
-  adapters::PageImagingControl Imaging1{tray, clipboard};
-  RecordingViewer PDFV{log, "PDFV"};
-  RecordingViewer lumoClipView{log, "lumoClipView"};
-  adapters::CurlFtpClient FTP;
+  adapters::PageImagingControl imaging{tray, clipboard};
+  RecordingViewer pageViewer{log, "pageViewer"};
+  RecordingViewer clipViewer{log, "clipViewer"};
+  adapters::CurlFtpClient ftp;
   RecordingOperator ui{log};
   adapters::SodiumSecretBox secrets{folder.path() / SecretStore::kKeyFileName};
-  Workstation ws{folder.path(), Seams{*scanner, Imaging1, PDFV, lumoClipView, FTP, ui}};
+  Workstation ws{folder.path(), Seams{*scanner, imaging, pageViewer, clipViewer, ftp, ui}};
 };
 
 }  // namespace wexa::testing

@@ -10,7 +10,7 @@
 namespace wexa::adapters {
 namespace {
 
-GreyImage greyRamp(int darkValue, int lightValue) {
+GreyImage GreyRamp(int darkValue, int lightValue) {
   // Left quarter dark print, rest paper, with a little scanner noise on both.
   GreyImage grey{40, 10, 300, {}};
   for (int y = 0; y < 10; ++y)
@@ -22,7 +22,7 @@ GreyImage greyRamp(int darkValue, int lightValue) {
 TEST(Binarise, OtsuSeparatesPrintFromPaperAtAnyBrightness) {
   for (auto [dark, light] : {std::pair{10, 240}, std::pair{90, 140}, std::pair{150, 200}}) {
     SCOPED_TRACE(dark);
-    const auto page = binarise(greyRamp(dark, light));
+    const auto page = Binarise(GreyRamp(dark, light));
     EXPECT_EQ(page.dpi, 300);
     for (int x = 0; x < 40; ++x) EXPECT_EQ(page.black(x, 5), x < 10) << x;
   }
@@ -30,19 +30,19 @@ TEST(Binarise, OtsuSeparatesPrintFromPaperAtAnyBrightness) {
 
 TEST(Binarise, AnEvenSheetStaysWhite) {
   GreyImage grey{16, 4, 300, std::vector<std::uint8_t>(64, 180)};
-  const auto page = binarise(grey);
+  const auto page = Binarise(grey);
   EXPECT_TRUE(std::all_of(page.bits.begin(), page.bits.end(), [](auto b) { return b == 0; }));
 }
 
 TEST(Crop, ClipsTheRectangleToThePage) {
   BilevelPage page(20, 10, 300);
-  page.setBlack(19, 9, true);
-  const auto corner = crop(page, {15, 5, 100, 100});
+  page.SetBlack(19, 9, true);
+  const auto corner = Crop(page, {15, 5, 100, 100});
   EXPECT_EQ(corner.width, 5);
   EXPECT_EQ(corner.height, 5);
   EXPECT_TRUE(corner.black(4, 4));
-  EXPECT_TRUE(crop(page, {30, 0, 5, 5}).empty());
-  EXPECT_TRUE(crop(page, {-10, -10, 5, 5}).empty());
+  EXPECT_TRUE(Crop(page, {30, 0, 5, 5}).empty());
+  EXPECT_TRUE(Crop(page, {-10, -10, 5, 5}).empty());
 }
 
 TEST(ReadPageFile, ReadsPortableMapsOfEachDepth) {
@@ -53,10 +53,10 @@ TEST(ReadPageFile, ReadsPortableMapsOfEachDepth) {
     std::ofstream pgm(dir / "b.pgm");
     pgm << "P2\n4 1\n255\n0 255 30 250\n";
   }
-  const auto a = readPageFile(dir / "a.pbm");
+  const auto a = ReadPageFile(dir / "a.pbm");
   EXPECT_TRUE(a.black(0, 0) && a.black(3, 0) && a.black(1, 1) && a.black(2, 1));
   EXPECT_FALSE(a.black(1, 0) || a.black(0, 1));
-  const auto b = readPageFile(dir / "b.pgm");
+  const auto b = ReadPageFile(dir / "b.pgm");
   EXPECT_TRUE(b.black(0, 0) && b.black(2, 0));
   EXPECT_FALSE(b.black(1, 0) || b.black(3, 0));
 }
@@ -66,7 +66,7 @@ TEST(ReadPageFile, MissingOrUnreadableFilesNameTheFile) {
   std::ofstream(dir / "notes.png") << "not a picture";
   for (const auto* name : {"absent.tif", "notes.png"}) {
     try {
-      readPageFile(dir / name);
+      ReadPageFile(dir / name);
       ADD_FAILURE() << name;
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
@@ -75,11 +75,11 @@ TEST(ReadPageFile, MissingOrUnreadableFilesNameTheFile) {
 }
 
 TEST(ReadPageFile, KnowsPictureExtensionsInAnyCase) {
-  EXPECT_TRUE(isPageFileName("p1.TIF"));
-  EXPECT_TRUE(isPageFileName("p1.png"));
-  EXPECT_TRUE(isPageFileName("p1.pbm"));
-  EXPECT_FALSE(isPageFileName("p1.txt"));
-  EXPECT_FALSE(isPageFileName("tif"));
+  EXPECT_TRUE(IsPageFileName("p1.TIF"));
+  EXPECT_TRUE(IsPageFileName("p1.png"));
+  EXPECT_TRUE(IsPageFileName("p1.pbm"));
+  EXPECT_FALSE(IsPageFileName("p1.txt"));
+  EXPECT_FALSE(IsPageFileName("tif"));
 }
 
 }  // namespace

@@ -12,12 +12,12 @@ namespace {
 
 using testing::FtpServer;
 
-std::string fileText(const std::filesystem::path& file) {
+std::string FileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::filesystem::path writeFile(const std::filesystem::path& file, std::size_t bytes) {
+std::filesystem::path WriteFile(const std::filesystem::path& file, std::size_t bytes) {
   std::string content(bytes, '\0');
   for (std::size_t i = 0; i < bytes; ++i) content[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
   std::ofstream(file, std::ios::binary) << content;
@@ -27,7 +27,7 @@ std::filesystem::path writeFile(const std::filesystem::path& file, std::size_t b
 class FtpClientTest : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directories(server.home() / "in box"); }
-  std::unique_ptr<CurlFtpClient> connectedClient() {
+  std::unique_ptr<CurlFtpClient> ConnectedClient() {
     auto client = std::make_unique<CurlFtpClient>(FtpClientSettings{.port = server.port()});
     client->Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
     return client;
@@ -45,13 +45,13 @@ TEST_F(FtpClientTest, StoresBinaryFilesReplacingAndReportsTheirSize) {
   client.ChangeDirectory("in box");
 
   // Bytes that a text-mode transfer would alter (line ends, high bytes).
-  const auto big = writeFile(local / "big.pdf", 300'000);
+  const auto big = WriteFile(local / "big.pdf", 300'000);
   client.Store(big, "05 2231-07 12345 1.pdf");
-  EXPECT_EQ(fileText(server.home() / "in box" / "05 2231-07 12345 1.pdf"), fileText(big));
+  EXPECT_EQ(FileText(server.home() / "in box" / "05 2231-07 12345 1.pdf"), FileText(big));
   EXPECT_EQ(client.Size("05 2231-07 12345 1.pdf"), 300'000u);
 
   // A second store of the same name replaces, never appends.
-  client.Store(writeFile(local / "small.txt", 10), "05 2231-07 12345 1.pdf");
+  client.Store(WriteFile(local / "small.txt", 10), "05 2231-07 12345 1.pdf");
   EXPECT_EQ(client.Size("05 2231-07 12345 1.pdf"), 10u);
 
   client.Disconnect();
@@ -61,19 +61,19 @@ TEST_F(FtpClientTest, StoresBinaryFilesReplacingAndReportsTheirSize) {
 
 TEST_F(FtpClientTest, ChangesDirectoryAbsoluteOrRelative) {
   std::filesystem::create_directories(server.home() / "a" / "b");
-  const auto owner = connectedClient();
+  const auto owner = ConnectedClient();
   auto& client = *owner;
   client.ChangeDirectory("a");
   client.ChangeDirectory("b");
-  client.Store(writeFile(local / "x", 5), "rel.txt");
+  client.Store(WriteFile(local / "x", 5), "rel.txt");
   client.ChangeDirectory("/in box");
-  client.Store(writeFile(local / "y", 6), "abs.txt");
+  client.Store(WriteFile(local / "y", 6), "abs.txt");
   EXPECT_TRUE(std::filesystem::exists(server.home() / "a" / "b" / "rel.txt"));
   EXPECT_TRUE(std::filesystem::exists(server.home() / "in box" / "abs.txt"));
 }
 
 TEST_F(FtpClientTest, RefusedStepsCarryTheServersReplyAndKeepTheSession) {
-  const auto owner = connectedClient();
+  const auto owner = ConnectedClient();
   auto& client = *owner;
   try {
     client.ChangeDirectory("no such folder");
@@ -85,14 +85,14 @@ TEST_F(FtpClientTest, RefusedStepsCarryTheServersReplyAndKeepTheSession) {
   EXPECT_THROW(client.Size("absent.pdf"), FtpError);
   EXPECT_TRUE(client.IsConnected());
   client.ChangeDirectory("in box");
-  client.Store(writeFile(local / "ok", 3), "ok.txt");
+  client.Store(WriteFile(local / "ok", 3), "ok.txt");
   EXPECT_TRUE(std::filesystem::exists(server.home() / "in box" / "ok.txt"));
 }
 
 TEST_F(FtpClientTest, RemoteNamesThatWouldLeaveTheFolderOrAddACommandAreRejected) {
-  const auto owner = connectedClient();
+  const auto owner = ConnectedClient();
   auto& client = *owner;
-  const auto file = writeFile(local / "f", 4);
+  const auto file = WriteFile(local / "f", 4);
   for (const std::string name : {"../escape.pdf", "a/b.pdf", "x.pdf\r\nDELE y", ""}) {
     SCOPED_TRACE(name);
     EXPECT_THROW(client.Store(file, name), FtpError);
@@ -129,26 +129,26 @@ TEST_F(FtpClientTest, ConnectionFaultsEndWithAClearError) {
 }
 
 TEST_F(FtpClientTest, AServerStoppedMidTransferFailsTheStoreAndAFreshConnectionSucceeds) {
-  server.restart(FtpServer::Mode::StopMidTransfer, 64 * 1024);
-  const auto file = writeFile(local / "page.pdf", 2'000'000);
-  const auto owner = connectedClient();
+  server.Restart(FtpServer::Mode::StopMidTransfer, 64 * 1024);
+  const auto file = WriteFile(local / "page.pdf", 2'000'000);
+  const auto owner = ConnectedClient();
   auto& client = *owner;
   client.ChangeDirectory("in box");
   EXPECT_THROW(client.Store(file, "page.pdf"), FtpError);
   EXPECT_FALSE(client.IsConnected());
 
-  server.restart(FtpServer::Mode::Normal);
+  server.Restart(FtpServer::Mode::Normal);
   client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
   client.ChangeDirectory("in box");
   client.Store(file, "page.pdf");
-  EXPECT_EQ(fileText(server.home() / "in box" / "page.pdf"), fileText(file));
+  EXPECT_EQ(FileText(server.home() / "in box" / "page.pdf"), FileText(file));
 }
 
 TEST_F(FtpClientTest, SizeReportsWhatTheServerHoldsNotWhatWasSent) {
-  server.restart(FtpServer::Mode::ShortStore, 100);
-  const auto owner = connectedClient();
+  server.Restart(FtpServer::Mode::ShortStore, 100);
+  const auto owner = ConnectedClient();
   auto& client = *owner;
-  client.Store(writeFile(local / "page.pdf", 5000), "page.pdf");
+  client.Store(WriteFile(local / "page.pdf", 5000), "page.pdf");
   EXPECT_EQ(client.Size("page.pdf"), 4900u);
 }
 
@@ -169,16 +169,16 @@ TEST_F(FtpClientTest, StallsEndWithinTheLimitsAndCloseTheConnection) {
        "Store page.pdf on 127.0.0.1 failed: the transfer stalled: the server took no data for 1 s after"},
   };
   // Larger than every socket buffer between us and the server.
-  const auto file = writeFile(local / "page.pdf", 16'000'000);
+  const auto file = WriteFile(local / "page.pdf", 16'000'000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server.restart(c.mode, 256 * 1024);
+    server.Restart(c.mode, 256 * 1024);
     CurlFtpClient client({.port = server.port(),
                           .connectTimeout = std::chrono::seconds(1),
                           .replyTimeout = std::chrono::seconds(1),
                           .stallTimeout = std::chrono::seconds(1)});
     int waits = 0;
-    client.setWaitHook([&](const FtpProgress&) {
+    client.SetWaitHook([&](const FtpProgress&) {
       ++waits;
       return false;
     });
@@ -202,10 +202,10 @@ TEST_F(FtpClientTest, StallsEndWithinTheLimitsAndCloseTheConnection) {
 }
 
 TEST_F(FtpClientTest, AServerSilentAtQuitHoldsTheDisconnectNoLongerThanTheReplyLimit) {
-  server.restart(FtpServer::Mode::SilentQuit);
+  server.Restart(FtpServer::Mode::SilentQuit);
   CurlFtpClient client({.port = server.port(), .replyTimeout = std::chrono::seconds(1)});
   int waits = 0;
-  client.setWaitHook([&](const FtpProgress&) { return ++waits < 0; });
+  client.SetWaitHook([&](const FtpProgress&) { return ++waits < 0; });
   client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
   waits = 0;
   const auto started = std::chrono::steady_clock::now();
@@ -216,13 +216,13 @@ TEST_F(FtpClientTest, AServerSilentAtQuitHoldsTheDisconnectNoLongerThanTheReplyL
 }
 
 TEST_F(FtpClientTest, TheWaitHookSeesTheStoreMoveAndCanCancelIt) {
-  server.restart(FtpServer::Mode::StallStore, 256 * 1024);
-  const auto file = writeFile(local / "page.pdf", 16'000'000);
-  const auto owner = connectedClient();
+  server.Restart(FtpServer::Mode::StallStore, 256 * 1024);
+  const auto file = WriteFile(local / "page.pdf", 16'000'000);
+  const auto owner = ConnectedClient();
   auto& client = *owner;
   client.ChangeDirectory("in box");
   std::vector<FtpProgress> seen;
-  client.setWaitHook([&](const FtpProgress& progress) {
+  client.SetWaitHook([&](const FtpProgress& progress) {
     seen.push_back(progress);
     return progress.bytesSent > 0 && seen.size() > 10;
   });
@@ -233,8 +233,8 @@ TEST_F(FtpClientTest, TheWaitHookSeesTheStoreMoveAndCanCancelIt) {
   EXPECT_LT(seen.back().bytesSent, 16'000'000u);
   EXPECT_FALSE(client.IsConnected());
 
-  client.setWaitHook({});
-  server.restart(FtpServer::Mode::Normal);
+  client.SetWaitHook({});
+  server.Restart(FtpServer::Mode::Normal);
   client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
   client.ChangeDirectory("in box");
   client.Store(file, "page.pdf");

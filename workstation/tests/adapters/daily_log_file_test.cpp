@@ -15,12 +15,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string fileText(const std::filesystem::path& file) {
+std::string FileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -28,7 +28,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
 }
 
 // Noon local time of 2026-12-<day>, clear of any change of the clocks.
-std::chrono::system_clock::time_point december(int day) {
+std::chrono::system_clock::time_point December(int day) {
   std::tm local{};
   local.tm_year = 2026 - 1900;
   local.tm_mon = 11;
@@ -42,19 +42,19 @@ TEST(DailyLogFile, WritesOneFilePerDayAndKeepsTheNewestDays) {
   testing::TempDir folder;
   std::ofstream(folder / "WexaImage.Ini") << "[SCANDEF]\r\n";
   std::ofstream(folder / "WexaImage-notes.log") << "not one of ours";
-  auto now = december(1);
+  auto now = December(1);
   DailyLogFile log(folder.path(), 3, [&] { return now; });
 
   for (int day = 1; day <= 6; ++day) {
-    now = december(day);
+    now = December(day);
     log.Write("scan", "Stored page 05 2231-07 " + std::to_string(day) + " 1");
     now += 65s;
     log.Write("message", "Transfer incomplete:\r\nBATCH7.txt\tshort\nsave again");
   }
-  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"WexaImage-2026-12-04.log", "WexaImage-2026-12-05.log",
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"WexaImage-2026-12-04.log", "WexaImage-2026-12-05.log",
                                                                "WexaImage-2026-12-06.log", "WexaImage-notes.log",
                                                                "WexaImage.Ini"}));
-  EXPECT_EQ(fileText(log.FileFor(december(6))),
+  EXPECT_EQ(FileText(log.FileFor(December(6))),
             "2026-12-06 12:00:00 [scan] Stored page 05 2231-07 6 1\r\n"
             "2026-12-06 12:01:05 [message] Transfer incomplete: | BATCH7.txt short | save again\r\n");
 }
@@ -74,11 +74,11 @@ TEST(DailyLogFile, ALineThatCannotBeWrittenIsDroppedAndTheWorkGoesOn) {
 // process stands in for the full disk: a write past it is cut short as on a full disk.
 TEST(DailyLogFile, ALineCutShortByAFullDiskIsTakenBackWhole) {
   testing::TempDir folder;
-  const auto now = december(7);
+  const auto now = December(7);
   DailyLogFile log(folder.path(), 3, [&] { return now; });
   log.Write("scan", "Stored page 05 2231-07 1 1");
   const auto file = log.FileFor(now);
-  const auto firstLine = fileText(file);
+  const auto firstLine = FileText(file);
 
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -87,13 +87,13 @@ TEST(DailyLogFile, ALineCutShortByAFullDiskIsTakenBackWhole) {
   full.rlim_cur = firstLine.size() + 20;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
   log.Write("upload", "Stored 05 2231-07 1 1.pdf (54321 bytes sent, 54321 bytes on the server)");
-  const auto afterFull = fileText(file);
+  const auto afterFull = FileText(file);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, savedSignal);
 
   EXPECT_EQ(afterFull, firstLine) << "the cut line is gone";
   log.Write("upload", "Transfer completed");
-  EXPECT_EQ(fileText(file), firstLine + "2026-12-07 12:00:00 [upload] Transfer completed\r\n");
+  EXPECT_EQ(FileText(file), firstLine + "2026-12-07 12:00:00 [upload] Transfer completed\r\n");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct FreeTypeFont {
 
 }  // namespace
 
-void drawText(BilevelPage& page, int x, int baseline, const std::string& text, int pixelHeight) {
+void DrawText(BilevelPage& page, int x, int baseline, const std::string& text, int pixelHeight) {
   static FreeTypeFont font;
   FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixelHeight));
   int penX = x;
@@ -44,33 +44,33 @@ void drawText(BilevelPage& page, int x, int baseline, const std::string& text, i
         const bool ink = (bitmap.buffer[row * bitmap.pitch + col / 8] >> (7 - col % 8)) & 1;
         const int px = penX + glyph->bitmap_left + static_cast<int>(col);
         const int py = baseline - glyph->bitmap_top + static_cast<int>(row);
-        if (ink && px >= 0 && py >= 0 && px < page.width && py < page.height) page.setBlack(px, py, true);
+        if (ink && px >= 0 && py >= 0 && px < page.width && py < page.height) page.SetBlack(px, py, true);
       }
     penX += static_cast<int>(glyph->advance.x >> 6);
   }
 }
 
-void drawBox(BilevelPage& page, PixelRect box, int thickness) {
+void DrawBox(BilevelPage& page, PixelRect box, int thickness) {
   for (int y = box.top; y < box.top + box.height; ++y)
     for (int x = box.left; x < box.left + box.width; ++x) {
       const bool edge = x < box.left + thickness || x >= box.left + box.width - thickness ||
                         y < box.top + thickness || y >= box.top + box.height - thickness;
-      if (edge && x >= 0 && y >= 0 && x < page.width && y < page.height) page.setBlack(x, y, true);
+      if (edge && x >= 0 && y >= 0 && x < page.width && y < page.height) page.SetBlack(x, y, true);
     }
 }
 
-BilevelPage drawFormPage(const std::string& identifier) {
+BilevelPage DrawFormPage(const std::string& identifier) {
   BilevelPage page(2480, 3508, 300);
-  drawBox(page, {100, 100, 2280, 3308}, 6);
-  drawText(page, 200, 260, "COURT FORM JR-2", 70);
+  DrawBox(page, {100, 100, 2280, 3308}, 6);
+  DrawText(page, 200, 260, "COURT FORM JR-2", 70);
   for (int i = 0; i < 12; ++i) {
     const int top = 500 + i * 220;
-    drawText(page, 200, top + 60, "Field " + std::to_string(i + 1), 45);
-    drawBox(page, {700, top, 1500, 110}, 3);
+    DrawText(page, 200, top + 60, "Field " + std::to_string(i + 1), 45);
+    DrawBox(page, {700, top, 1500, 110}, 3);
   }
   if (!identifier.empty()) {
     const auto& zone = kFormIdentifierZone;
-    drawText(page, zone.left + 20, zone.top + 75, identifier, 60);
+    DrawText(page, zone.left + 20, zone.top + 75, identifier, 60);
   }
   return page;
 }

@@ -76,13 +76,13 @@ void DrawDataMatrix(adapters::BilevelPage& page, int x, int y, double modulePixe
       const bool dark = r >= 0 && r < rows && c >= 0 && c < columns && modules[r][c];
       for (int py = edge(r, y); py < edge(r + 1, y); ++py)
         for (int px = edge(c, x); px < edge(c + 1, x); ++px)
-          if (px >= 0 && py >= 0 && px < page.width && py < page.height) page.setBlack(px, py, dark);
+          if (px >= 0 && py >= 0 && px < page.width && py < page.height) page.SetBlack(px, py, dark);
     }
   }
 }
 
 adapters::BilevelPage DrawFormPageWithSymbol(const std::string& identifier, const std::string& symbolText) {
-  auto page = drawFormPage(identifier);
+  auto page = DrawFormPage(identifier);
   DrawDataMatrix(page, kFormSymbolLeft, kFormSymbolTop, kFormSymbolModule, MakeDataMatrix(symbolText));
   return page;
 }

@@ -22,7 +22,7 @@ constexpr int kFormSymbolLeft = 1900;
 constexpr int kFormSymbolTop = 300;
 constexpr double kFormSymbolModule = 0.5 / 25.4 * 300;
 
-// A test form page (drawFormPage) with `symbolText` as a DataMatrix symbol beside its zone.
+// A test form page (DrawFormPage) with `symbolText` as a DataMatrix symbol beside its zone.
 adapters::BilevelPage DrawFormPageWithSymbol(const std::string& identifier, const std::string& symbolText);
 
 }  // namespace wexa::testing

@@ -64,7 +64,7 @@ TEST_F(SymbolReadingTest, ReadsZintSymbolsOnFormPagesAndTellsTheirOrientation) {
 }
 
 TEST_F(SymbolReadingTest, FindsEverySymbolOnTheWholePage) {
-  BilevelPage page = drawFormPage("05 2231-07 1001 1");
+  BilevelPage page = DrawFormPage("05 2231-07 1001 1");
   DrawDataMatrix(page, 1900, 300, kFormSymbolModule, MakeDataMatrix("05 2231-07 1001 1"));
   DrawDataMatrix(page, 300, 3200, kFormSymbolModule, MakeDataMatrix("05 2231-08 555 1"));
   auto result = imaging.FindSymbols(Hold(page));
@@ -73,14 +73,14 @@ TEST_F(SymbolReadingTest, FindsEverySymbolOnTheWholePage) {
   for (const auto& symbol : result.symbols) texts.push_back(symbol.text);
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"05 2231-07 1001 1", "05 2231-08 555 1"}));
-  EXPECT_TRUE(imaging.FindSymbols(Hold(drawFormPage("05 2231-07 1001 1"))).symbols.empty());
+  EXPECT_TRUE(imaging.FindSymbols(Hold(DrawFormPage("05 2231-07 1001 1"))).symbols.empty());
 }
 
 TEST_F(SymbolReadingTest, TurningKeepsEveryPixelWhateverTheRowPadding) {
   for (const int width : {8, 13, 17, 2479}) {
     BilevelPage page(width, 5, 300);
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < width; ++x) page.setBlack(x, y, (x * 7 + y * 3) % 5 == 0);
+      for (int x = 0; x < width; ++x) page.SetBlack(x, y, (x * 7 + y * 3) % 5 == 0);
     BilevelPage turned = page;
     adapters::TurnUpsideDown(turned);
     for (int y = 0; y < 5; ++y)
@@ -94,7 +94,7 @@ TEST_F(SymbolReadingTest, TurningKeepsEveryPixelWhateverTheRowPadding) {
 
 TEST_F(SymbolReadingTest, MissingLibraryIsReportedNamingTheFilesLookedFor) {
   adapters::PageImagingControl withoutReader{tray, clipboard, {"/nonexistent/lumobar.dmreader.so", "libc.so.6"}};
-  const int id = withoutReader.ImportScannedPage(tray.put(drawFormPage("")));
+  const int id = withoutReader.ImportScannedPage(tray.put(DrawFormPage("")));
   const auto result = withoutReader.FindSymbols(id);
   EXPECT_FALSE(result.available);
   EXPECT_EQ(result.problem,
@@ -110,12 +110,12 @@ TEST_F(SymbolReadingTest, TheProgramOpensTheLibraryByItsName) {
 }
 
 void SetZone(Workstation& ws) {
-  auto& f = ws.frmOCRTest.fields;
-  f.edLeft = std::to_string(kFormIdentifierZone.left);
-  f.edTop = std::to_string(kFormIdentifierZone.top);
-  f.edWidth = std::to_string(kFormIdentifierZone.width);
-  f.edHeight = std::to_string(kFormIdentifierZone.height);
-  f.cbDPI = "300";
+  auto& f = ws.zoneDialog.fields;
+  f.zoneLeft = std::to_string(kFormIdentifierZone.left);
+  f.zoneTop = std::to_string(kFormIdentifierZone.top);
+  f.zoneWidth = std::to_string(kFormIdentifierZone.width);
+  f.zoneHeight = std::to_string(kFormIdentifierZone.height);
+  f.resolution = "300";
   f.readIdentifierSymbol = true;
 }
 
@@ -126,15 +126,15 @@ TEST(SymbolScanRun, FormsAreNamedByTheirSymbolsAndUpsideDownFormsStoredUpright) 
       },
       21);
   auto& ws = station.ws;
-  ws.AttachSymbols(station.Imaging1);
-  ws.state.lbCourt = "05";
-  ws.state.lbPool = "2231-07";
+  ws.AttachSymbols(station.imaging);
+  ws.state.courtCaption = "05";
+  ws.state.poolCaption = "2231-07";
   SetZone(ws);
 
   // A second page with a mark in its top-left corner, so that a turn shows.
   auto backPage = [] {
-    BilevelPage page = drawFormPage("");
-    drawBox(page, {150, 150, 200, 200}, 40);
+    BilevelPage page = DrawFormPage("");
+    DrawBox(page, {150, 150, 200, 200}, 40);
     return page;
   };
   auto turned = [](BilevelPage page) {
@@ -150,22 +150,22 @@ TEST(SymbolScanRun, FormsAreNamedByTheirSymbolsAndUpsideDownFormsStoredUpright) 
   const auto feeder = station.folder.path() / "feeder";
   std::filesystem::create_directories(feeder);
   for (std::size_t i = 0; i < sheets.size(); ++i)
-    adapters::writeTiffPage(sheets[i], feeder / ("sheet" + std::to_string(i) + ".tif"),
+    adapters::WriteTiffPage(sheets[i], feeder / ("sheet" + std::to_string(i) + ".tif"),
                             adapters::TiffCompression::CcittGroup4);
 
-  ScanFlow(ws).sbScanClick();
+  ScanFlow(ws).ScanForms();
 
   std::vector<std::string> listed;
-  for (std::size_t i = 0; i < ws.FBox.Count(); ++i) listed.push_back(ws.FBox.IdentifierAt(i));
+  for (std::size_t i = 0; i < ws.pageList.Count(); ++i) listed.push_back(ws.pageList.IdentifierAt(i));
   EXPECT_EQ(listed, (std::vector<std::string>{"05 2231-07 1001 1", "05 2231-07 1001 2", "05 2231-07 1002 1",
                                               "05 2231-07 1002 2", "05 2231-07 1003 1", "05 2231-07 1003 2",
                                               "05 2231-07 ERR0001 1", "05 2231-07 ERR0001 2"}));
   const auto scan = ScanFolder(ws.state);
-  EXPECT_EQ(adapters::readPageFile(scan / "05 2231-07 1003 1.tif"), upsideDown);
-  EXPECT_EQ(adapters::readPageFile(scan / "05 2231-07 1003 2.tif"), backPage());
+  EXPECT_EQ(adapters::ReadPageFile(scan / "05 2231-07 1003 1.tif"), upsideDown);
+  EXPECT_EQ(adapters::ReadPageFile(scan / "05 2231-07 1003 2.tif"), backPage());
   // The PDF holds the upright page too: its mark is in the top-left corner, none in the bottom-right.
   for (const char* page : {"05 2231-07 1003 1.pdf", "05 2231-07 1003 2.pdf"}) {
-    const auto pbm = commandOutput("pdftoppm -mono -r 300 '" + (scan / page).string() + "'");
+    const auto pbm = CommandOutput("pdftoppm -mono -r 300 '" + (scan / page).string() + "'");
     int width = 0, height = 0, headerLength = 0;
     ASSERT_EQ(std::sscanf(pbm.c_str(), "P4 %d %d%n", &width, &height, &headerLength), 2) << page;
     const std::size_t stride = (width + 7) / 8, start = static_cast<std::size_t>(headerLength) + 1;

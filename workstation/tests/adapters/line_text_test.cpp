@@ -36,7 +36,7 @@ TEST(LineText, BlanksComeFromThePrintAndEveryColumnMustBeRead) {
   };
   for (const auto& c : cases) {
     std::string doubt;
-    const auto text = textOnLine(c.characters, line, doubt);
+    const auto text = TextOnLine(c.characters, line, doubt);
     EXPECT_EQ(text.value_or(""), c.text) << c.name;
     EXPECT_EQ(doubt, c.doubt) << c.name;
   }
@@ -49,12 +49,12 @@ TEST(LineText, OneCharacterOverTwoPiecesIsABrokenGlyphOnlyWithinADigitsWidth) {
   line.glyphs = {{40, 48, 30}, {53, 60, 30}, {100, 120, 30}, {124, 144, 30}, {148, 168, 30}};
   line.blankAfter = {1};
   std::string doubt;
-  EXPECT_EQ(textOnLine({At("2", 40, 61), At("3", 99, 121), At("4", 123, 145), At("5", 147, 169)}, line, doubt)
+  EXPECT_EQ(TextOnLine({At("2", 40, 61), At("3", 99, 121), At("4", 123, 145), At("5", 147, 169)}, line, doubt)
                 .value_or(""),
             "2 345")
       << doubt;
   // The engine has read "45" as one "5": the "4" it swallowed is print left unread.
-  EXPECT_FALSE(textOnLine({At("2", 40, 61), At("3", 99, 121), At("5", 123, 169)}, line, doubt));
+  EXPECT_FALSE(TextOnLine({At("2", 40, 61), At("3", 99, 121), At("5", 123, 169)}, line, doubt));
   EXPECT_EQ(doubt, "print left unread");
 }
 
@@ -77,8 +77,8 @@ TEST(LineText, TwoReadingsCountOnlyWhereTheyAgreeOrThePrintDecides) {
   };
   for (const auto& c : cases) {
     std::string doubt;
-    const auto merged = mergeReadings(c.first, c.second, line, 80.0f, doubt);
-    const auto text = merged ? textOnLine(*merged, line, doubt) : std::nullopt;
+    const auto merged = MergeReadings(c.first, c.second, line, 80.0f, doubt);
+    const auto text = merged ? TextOnLine(*merged, line, doubt) : std::nullopt;
     EXPECT_EQ(text.value_or(""), c.text) << c.name << ": " << doubt;
   }
 }

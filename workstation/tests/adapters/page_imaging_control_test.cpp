@@ -36,8 +36,8 @@ TEST_F(PageImagingControlTest, IdsArePositiveNeverReusedAndDiscardedIdsFail) {
 
 TEST_F(PageImagingControlTest, LoadedTiffBecomesTheCurrentImage) {
   testing::TempDir dir;
-  const auto page = testing::drawFormPage("05 2231-07 12345 1");
-  writeTiffPage(page, dir / "p.tif");
+  const auto page = testing::DrawFormPage("05 2231-07 12345 1");
+  WriteTiffPage(page, dir / "p.tif");
   const int id = imaging.LoadImageFile(dir / "p.tif");
   EXPECT_EQ(imaging.currentImage(), id);
   EXPECT_EQ(*imaging.image(id), page);
@@ -46,21 +46,21 @@ TEST_F(PageImagingControlTest, LoadedTiffBecomesTheCurrentImage) {
 
 TEST_F(PageImagingControlTest, ZoneCopyGoesToTheClipboardAndItsListener) {
   BilevelPage page(40, 20, 300);
-  page.setBlack(12, 6, true);
+  page.SetBlack(12, 6, true);
   imaging.ImportScannedPage(tray.put(page));
   int changes = 0;
-  clipboard.onChange([&](const auto& image) { changes += image ? 1 : 0; });
+  clipboard.OnChange([&](const auto& image) { changes += image ? 1 : 0; });
 
   imaging.CopyZoneToClipboard(10, 5, 8, 4);
   ASSERT_TRUE(clipboard.image());
-  EXPECT_EQ(*clipboard.image(), crop(page, {10, 5, 8, 4}));
+  EXPECT_EQ(*clipboard.image(), Crop(page, {10, 5, 8, 4}));
   EXPECT_TRUE(clipboard.image()->black(2, 1));
   EXPECT_EQ(changes, 1);
   EXPECT_THROW(imaging.CopyZoneToClipboard(100, 100, 5, 5), std::invalid_argument);
 }
 
 TEST_F(PageImagingControlTest, RecognisesTheZoneAndReportsItsConfidence) {
-  imaging.ImportScannedPage(tray.put(testing::drawFormPage("05 2231-07 12345 1")));
+  imaging.ImportScannedPage(tray.put(testing::DrawFormPage("05 2231-07 12345 1")));
   const auto& z = testing::kFormIdentifierZone;
   imaging.SetRecognitionZone(z.left, z.top, z.width, z.height);
   imaging.PrepareRecognition();

@@ -7,7 +7,7 @@
 
 namespace wexa::testing {
 
-bool useSaneTestDevice(const std::string& extraLines) {
+bool UseSaneTestDevice(const std::string& extraLines) {
   static const std::string chosen = extraLines;
   static const std::filesystem::path folder = [] {
     char pattern[] = "/tmp/wexa-sane-XXXXXX";

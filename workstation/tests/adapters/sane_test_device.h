@@ -10,6 +10,6 @@ namespace wexa::testing {
 // delay after every transfer). SANE reads its configuration once per process, so the first call
 // decides; returns false when an earlier call chose other lines (the caller then needs a process
 // of its own, as ctest gives every test).
-bool useSaneTestDevice(const std::string& extraLines = {});
+bool UseSaneTestDevice(const std::string& extraLines = {});
 
 }  // namespace wexa::testing

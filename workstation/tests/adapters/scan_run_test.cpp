@@ -18,31 +18,31 @@ namespace {
 
 using adapters::BilevelPage;
 
-void setZone(Workstation& ws, adapters::PixelRect zone, int dpi) {
-  auto& f = ws.frmOCRTest.fields;
-  f.edLeft = std::to_string(zone.left);
-  f.edTop = std::to_string(zone.top);
-  f.edWidth = std::to_string(zone.width);
-  f.edHeight = std::to_string(zone.height);
-  f.cbDPI = std::to_string(dpi);
+void SetZone(Workstation& ws, adapters::PixelRect zone, int dpi) {
+  auto& f = ws.zoneDialog.fields;
+  f.zoneLeft = std::to_string(zone.left);
+  f.zoneTop = std::to_string(zone.top);
+  f.zoneWidth = std::to_string(zone.width);
+  f.zoneHeight = std::to_string(zone.height);
+  f.resolution = std::to_string(dpi);
 }
 
-void expectPageFiles(const std::filesystem::path& scan, const std::string& identifier, const BilevelPage& page) {
+void ExpectPageFiles(const std::filesystem::path& scan, const std::string& identifier, const BilevelPage& page) {
   SCOPED_TRACE(identifier);
   const auto tif = scan / (identifier + ".tif"), pdf = scan / (identifier + ".pdf");
   ASSERT_TRUE(std::filesystem::exists(tif));
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_EQ(adapters::readPageFile(tif), page);
-  const auto info = commandOutput("pdfinfo '" + pdf.string() + "'");
+  EXPECT_EQ(adapters::ReadPageFile(tif), page);
+  const auto info = CommandOutput("pdfinfo '" + pdf.string() + "'");
   EXPECT_NE(info.find("WexaImage"), std::string::npos) << info;
   EXPECT_NE(info.find("Brantmoor LLC"), std::string::npos) << info;
-  const auto images = commandOutput("pdfimages -list '" + pdf.string() + "'");
+  const auto images = CommandOutput("pdfimages -list '" + pdf.string() + "'");
   EXPECT_NE(images.find(" ccitt "), std::string::npos) << images;
 }
 
 std::vector<std::string> listed(const Workstation& ws) {
   std::vector<std::string> ids;
-  for (std::size_t i = 0; i < ws.FBox.Count(); ++i) ids.push_back(ws.FBox.IdentifierAt(i));
+  for (std::size_t i = 0; i < ws.pageList.Count(); ++i) ids.push_back(ws.pageList.IdentifierAt(i));
   return ids;
 }
 
@@ -53,45 +53,45 @@ TEST(ScanRun, FolderFeederFormsAreReadNamedAndStored) {
       },
       21);
   auto& ws = station.ws;
-  ws.state.lbCourt = "05";
-  ws.state.lbPool = "2231-07";
-  setZone(ws, kFormIdentifierZone, 300);
+  ws.state.courtCaption = "05";
+  ws.state.poolCaption = "2231-07";
+  SetZone(ws, kFormIdentifierZone, 300);
 
   // Two forms with readable identifiers, then one whose zone is empty.
-  const std::vector<BilevelPage> pages = {drawFormPage("05 2231-07 12345 1"), drawFormPage(""),
-                                          drawFormPage("05 2231-07 678 1"), drawFormPage(""), drawFormPage("")};
+  const std::vector<BilevelPage> pages = {DrawFormPage("05 2231-07 12345 1"), DrawFormPage(""),
+                                          DrawFormPage("05 2231-07 678 1"), DrawFormPage(""), DrawFormPage("")};
   const auto feeder = station.folder.path() / "feeder";
   std::filesystem::create_directories(feeder);
   for (std::size_t i = 0; i < pages.size(); ++i)
-    adapters::writeTiffPage(pages[i], feeder / ("sheet" + std::to_string(i) + ".tif"),
+    adapters::WriteTiffPage(pages[i], feeder / ("sheet" + std::to_string(i) + ".tif"),
                             i % 2 ? adapters::TiffCompression::None : adapters::TiffCompression::CcittGroup4);
 
-  ScanFlow(ws).sbScanClick();
+  ScanFlow(ws).ScanForms();
 
   const std::vector<std::string> expected = {"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 678 1",
                                              "05 2231-07 678 2", "05 2231-07 ERR0001 1"};
   EXPECT_EQ(listed(ws), expected);
   const auto scan = ScanFolder(ws.state);
-  for (std::size_t i = 0; i < expected.size(); ++i) expectPageFiles(scan, expected[i], pages[i]);
-  EXPECT_EQ(station.Imaging1.imageCount(), 0u) << "every page is discarded once stored";
+  for (std::size_t i = 0; i < expected.size(); ++i) ExpectPageFiles(scan, expected[i], pages[i]);
+  EXPECT_EQ(station.imaging.imageCount(), 0u) << "every page is discarded once stored";
   ASSERT_TRUE(station.clipboard.image());
   EXPECT_EQ(station.clipboard.image()->width, kFormIdentifierZone.width);
   EXPECT_EQ(station.ui.statusText, "Ready");
 }
 
 TEST(ScanRun, SaneTestDeviceFeederRunStoresEverySheet) {
-  useSaneTestDevice();
+  UseSaneTestDevice();
   AdapterWorkstation station(
       [](adapters::ScannedPageTray& tray, const std::filesystem::path&) {
         return std::make_unique<adapters::SaneScanner>(tray, "test:0");
       },
       21);
   auto& ws = station.ws;
-  ws.state.lbCourt = "05";
-  ws.state.lbPool = "2231-07";
-  setZone(ws, {20, 20, 150, 30}, 50);
+  ws.state.courtCaption = "05";
+  ws.state.poolCaption = "2231-07";
+  SetZone(ws, {20, 20, 150, 30}, 50);
 
-  ScanFlow(ws).sbScanClick();
+  ScanFlow(ws).ScanForms();
 
   // The grid carries no identifier: five error pages, each with its second page.
   std::vector<std::string> expected;
@@ -118,7 +118,7 @@ TEST(ScanRun, SaneTestDeviceFeederRunStoresEverySheet) {
   reference.SetScanOptionD(0);
   const auto page = tray.take(reference.AcquirePage(0));
   reference.CloseScanner();
-  for (const auto& identifier : expected) expectPageFiles(ScanFolder(ws.state), identifier, page);
+  for (const auto& identifier : expected) ExpectPageFiles(ScanFolder(ws.state), identifier, page);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ struct Coverage {
 };
 
 // Draws text with anti-aliased glyphs; returns its box on the page.
-PixelRect drawText(Coverage& band, FT_Face face, double points, int x, int baseline, const std::string& text) {
+PixelRect DrawText(Coverage& band, FT_Face face, double points, int x, int baseline, const std::string& text) {
   FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(points * 64), 300, 300);
   int penX = x, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
   for (unsigned char c : text) {
@@ -91,7 +91,7 @@ PixelRect drawText(Coverage& band, FT_Face face, double points, int x, int basel
   return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
-void drawFrame(Coverage& band, PixelRect box, int thickness) {
+void DrawFrame(Coverage& band, PixelRect box, int thickness) {
   for (int y = box.top; y < box.top + box.height; ++y)
     for (int x = box.left; x < box.left + box.width; ++x)
       if (x < box.left + thickness || x >= box.left + box.width - thickness || y < box.top + thickness ||
@@ -99,7 +99,7 @@ void drawFrame(Coverage& band, PixelRect box, int thickness) {
         band.add(x, y, 1.0f);
 }
 
-void drawBlob(Coverage& band, double cx, double cy, double rx, double ry) {
+void DrawBlob(Coverage& band, double cx, double cy, double rx, double ry) {
   for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
     for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
       const double dx = (x - cx) / rx, dy = (y - cy) / ry;
@@ -126,7 +126,7 @@ Coverage rotated(const Coverage& band, double degrees) {
   return out;
 }
 
-void blur(GreyImage& grey) {
+void Blur(GreyImage& grey) {
   auto source = grey.samples;
   for (int y = 1; y + 1 < grey.height; ++y)
     for (int x = 1; x + 1 < grey.width; ++x) {
@@ -146,7 +146,7 @@ std::string digits(std::mt19937& random, int count) {
 
 }  // namespace
 
-ScannedFirstPage drawScannedFirstPage(std::uint32_t index, const ScannedPageOptions& options) {
+ScannedFirstPage DrawScannedFirstPage(std::uint32_t index, const ScannedPageOptions& options) {
   static const Faces faces;
   std::mt19937 random(index * 2654435761u + 17);
   const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
@@ -173,11 +173,11 @@ ScannedFirstPage drawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
   band.ink.assign(static_cast<std::size_t>(band.width) * band.height, 0.0f);
   const double digitHeight = points * 300.0 / 72.0 * 0.72;
   const int baseline = formZone.top + formZone.height / 2 + static_cast<int>(digitHeight / 2);
-  const PixelRect print = drawText(band, faces[faceIndex], points, formZone.left + 20 + static_cast<int>(uniform(0, 40)),
+  const PixelRect print = DrawText(band, faces[faceIndex], points, formZone.left + 20 + static_cast<int>(uniform(0, 40)),
                                    baseline, result.identifier);
   if (framed) {
     const int margin = static_cast<int>(uniform(12, 26)), thickness = static_cast<int>(uniform(2, 5));
-    drawFrame(band, {print.left - margin, print.top - margin, print.width + 2 * margin, print.height + 2 * margin},
+    DrawFrame(band, {print.left - margin, print.top - margin, print.width + 2 * margin, print.height + 2 * margin},
               thickness);
   }
   band = rotated(band, skew);
@@ -186,7 +186,7 @@ ScannedFirstPage drawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
   const int specks = static_cast<int>(uniform(1, 6));
   for (int i = 0; i < specks; ++i) {
     const double r = uniform(1.0, 3.5);
-    drawBlob(band, uniform(print.left - 20, print.left + print.width + 20),
+    DrawBlob(band, uniform(print.left - 20, print.left + print.width + 20),
              uniform(print.top - 18, print.top + print.height + 18), r, r * uniform(0.7, 1.3));
   }
   if (result.blotted) {
@@ -194,7 +194,7 @@ ScannedFirstPage drawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
     const double charWidth = static_cast<double>(print.width) / static_cast<double>(result.identifier.size());
     const double numberLeft = print.left + charWidth * 11;
     const double cx = numberLeft + charWidth * uniform(0.3, std::max(0.4, number.size() - 0.3));
-    drawBlob(band, cx, print.top + print.height / 2.0, charWidth * uniform(0.7, 1.4), print.height * uniform(0.45, 0.7));
+    DrawBlob(band, cx, print.top + print.height / 2.0, charWidth * uniform(0.7, 1.4), print.height * uniform(0.45, 0.7));
   }
 
   // Shades, blur and noise of the scan.
@@ -204,21 +204,21 @@ ScannedFirstPage drawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
   grey.samples.resize(band.ink.size());
   for (std::size_t i = 0; i < band.ink.size(); ++i)
     grey.samples[i] = static_cast<std::uint8_t>(std::clamp(paper - (paper - ink) * band.ink[i], 0.0, 255.0));
-  if (blurred) blur(grey);
+  if (blurred) Blur(grey);
   for (auto& sample : grey.samples) sample = static_cast<std::uint8_t>(std::clamp(sample + grain(random), 0.0, 255.0));
 
-  BilevelPage bits = eightBit ? adapters::binarise(grey) : adapters::binarise(grey, 128);
+  BilevelPage bits = eightBit ? adapters::Binarise(grey) : adapters::Binarise(grey, 128);
   if (!eightBit) {
     // Salt noise of the scanner's own thresholding.
     for (int i = 0; i < 60; ++i)
-      bits.setBlack(std::uniform_int_distribution<int>(0, bits.width - 1)(random),
+      bits.SetBlack(std::uniform_int_distribution<int>(0, bits.width - 1)(random),
                     std::uniform_int_distribution<int>(0, bits.height - 1)(random), true);
   }
 
-  result.page = drawFormPage("");
+  result.page = DrawFormPage("");
   for (int y = 0; y < band.height; ++y)
     for (int x = 0; x < band.width; ++x)
-      if (bits.black(x, y)) result.page.setBlack(band.left + x, band.top + y, true);
+      if (bits.black(x, y)) result.page.SetBlack(band.left + x, band.top + y, true);
 
   result.zone = {formZone.left, formZone.top + options.zoneShift, formZone.width, formZone.height};
   char look[160];

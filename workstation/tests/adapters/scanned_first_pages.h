@@ -31,6 +31,6 @@ struct ScannedPageOptions {
 };
 
 // The page of the given index; the same index always gives the same page.
-ScannedFirstPage drawScannedFirstPage(std::uint32_t index, const ScannedPageOptions& options = {});
+ScannedFirstPage DrawScannedFirstPage(std::uint32_t index, const ScannedPageOptions& options = {});
 
 }  // namespace wexa::testing

@@ -13,9 +13,9 @@
 namespace wexa::adapters {
 namespace {
 
-BilevelPage markedPage(int mark, int dpi) {
+BilevelPage MarkedPage(int mark, int dpi) {
   BilevelPage page(64, 32, dpi);
-  for (int x = 0; x <= mark; ++x) page.setBlack(x, 0, true);
+  for (int x = 0; x <= mark; ++x) page.SetBlack(x, 0, true);
   return page;
 }
 
@@ -33,16 +33,16 @@ class FolderFeederTest : public ::testing::Test {
 };
 
 TEST_F(FolderFeederTest, DeliversEachPictureOnceInNameOrderUntilEmpty) {
-  writeTiffPage(markedPage(2, 300), dir / "page-b.tif");
-  writeTiffPage(markedPage(1, 300), dir / "page-a.tif");
-  writeTiffPage(markedPage(3, 300), dir / "page-c.TIF");
+  WriteTiffPage(MarkedPage(2, 300), dir / "page-b.tif");
+  WriteTiffPage(MarkedPage(1, 300), dir / "page-a.tif");
+  WriteTiffPage(MarkedPage(3, 300), dir / "page-c.TIF");
   std::ofstream(dir / "notes.txt") << "not a page";
   start();
 
   for (int mark : {1, 2, 3}) {
     const int handle = feeder.AcquirePage(0);
     ASSERT_GT(handle, 0);
-    EXPECT_EQ(tray.take(handle), markedPage(mark, 300));
+    EXPECT_EQ(tray.take(handle), MarkedPage(mark, 300));
   }
   EXPECT_EQ(feeder.AcquirePage(0), 0);
   feeder.CloseScanner();
@@ -75,10 +75,10 @@ TEST_F(FolderFeederTest, AMissingFolderIsAnOfflineScanner) {
 
 class SaneScannerTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::useSaneTestDevice(); }
+  void SetUp() override { testing::UseSaneTestDevice(); }
   ScannedPageTray tray;
 
-  void startRun(SaneScanner& scanner, bool bilevel, int dpi) {
+  void StartRun(SaneScanner& scanner, bool bilevel, int dpi) {
     scanner.PrepareScanner();
     scanner.OpenScanner();
     scanner.SetScanResolution(dpi);
@@ -91,7 +91,7 @@ class SaneScannerTest : public ::testing::Test {
 
 TEST_F(SaneScannerTest, TheFeederDeliversItsTenA4SheetsThenEnds) {
   SaneScanner scanner(tray, "test:0");
-  startRun(scanner, true, 50);
+  StartRun(scanner, true, 50);
   int pages = 0;
   for (int handle; (handle = scanner.AcquirePage(0)) > 0; ++pages) {
     const auto page = tray.take(handle);
@@ -110,7 +110,7 @@ TEST_F(SaneScannerTest, TheFeederDeliversItsTenA4SheetsThenEnds) {
 
 TEST_F(SaneScannerTest, GreyFramesAreBinarised) {
   SaneScanner scanner(tray, "test:0");
-  startRun(scanner, false, 25);
+  StartRun(scanner, false, 25);
   const auto page = tray.take(scanner.AcquirePage(0));
   EXPECT_FALSE(page.black(2, 2));
   EXPECT_TRUE(page.black(15, 2));
@@ -136,13 +136,13 @@ TEST_F(SaneScannerTest, ChooseScannerOffersTheDevicesAndKeepsTheChoice) {
 TEST(SaneScannerStall, APageTheScannerSendsNothingOfIsCancelledWhileTheWindowRuns) {
   // The test device waits 0.2 s after every transfer; with a stall limit of 50 ms that is a
   // scanner that stopped sending.
-  if (!testing::useSaneTestDevice("read-delay true\nread-delay-duration 200000\n"))
+  if (!testing::UseSaneTestDevice("read-delay true\nread-delay-duration 200000\n"))
     GTEST_SKIP() << "needs a process of its own: SANE was set up for other tests in this one";
   ScannedPageTray tray;
   SaneScanner scanner(tray, "test:0");
   int served = 0;
-  scanner.setWaitHook([&] { ++served; });
-  scanner.setLimits({.stall = std::chrono::milliseconds(50), .afterCancel = std::chrono::seconds(10)});
+  scanner.SetWaitHook([&] { ++served; });
+  scanner.SetLimits({.stall = std::chrono::milliseconds(50), .afterCancel = std::chrono::seconds(10)});
   scanner.PrepareScanner();
   scanner.OpenScanner();
   scanner.SetScanResolution(25);
@@ -162,7 +162,7 @@ TEST(SaneScannerStall, APageTheScannerSendsNothingOfIsCancelledWhileTheWindowRun
   // The device ended the cancelled page, so it stays in use: with a patient limit the next sheet
   // arrives, slowly, with the window served all along.
   served = 0;
-  scanner.setLimits({.stall = std::chrono::seconds(5), .afterCancel = std::chrono::seconds(10)});
+  scanner.SetLimits({.stall = std::chrono::seconds(5), .afterCancel = std::chrono::seconds(10)});
   const int handle = scanner.AcquirePage(0);
   ASSERT_GT(handle, 0);
   EXPECT_NEAR(tray.take(handle).width, 207, 2);

@@ -6,7 +6,7 @@
 
 namespace wexa::testing {
 
-std::string commandOutput(const std::string& command) {
+std::string CommandOutput(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::string out;

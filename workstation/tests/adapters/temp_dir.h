@@ -28,6 +28,6 @@ class TempDir {
 };
 
 // Runs a shell command and returns what it printed on stdout.
-std::string commandOutput(const std::string& command);
+std::string CommandOutput(const std::string& command);
 
 }  // namespace wexa::testing

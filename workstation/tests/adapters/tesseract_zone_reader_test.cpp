@@ -9,23 +9,23 @@
 namespace wexa::adapters {
 namespace {
 
-const std::string kWhitelist = whitelistFromList("0,1,2,3,4,5,6,7,8,9,A,B,-");
+const std::string kWhitelist = WhitelistFromList("0,1,2,3,4,5,6,7,8,9,A,B,-");
 
-std::filesystem::path systemData() { return chooseOcrDataFolder("/nonexistent/OCR/"); }
+std::filesystem::path SystemData() { return ChooseOcrDataFolder("/nonexistent/OCR/"); }
 
 TEST(ZoneReaderSetup, WhitelistIsTheListedCharactersAndTheBlank) {
   EXPECT_EQ(kWhitelist, "0123456789AB- ");
-  EXPECT_EQ(whitelistFromList(""), " ");
+  EXPECT_EQ(WhitelistFromList(""), " ");
 }
 
 TEST(ZoneReaderSetup, DataFolderIsTheProgramsWhenItHoldsTheLanguage) {
   testing::TempDir program;
   const auto ocr = program / "OCR";
   std::filesystem::create_directories(ocr);
-  EXPECT_NE(chooseOcrDataFolder(ocr), ocr) << "an empty OCR folder must fall back to the system's";
-  std::filesystem::copy_file(systemData() / "eng.traineddata", ocr / "eng.traineddata");
-  EXPECT_EQ(chooseOcrDataFolder(ocr), ocr);
-  EXPECT_THROW(chooseOcrDataFolder(ocr, "xx-none"), std::runtime_error);
+  EXPECT_NE(ChooseOcrDataFolder(ocr), ocr) << "an empty OCR folder must fall back to the system's";
+  std::filesystem::copy_file(SystemData() / "eng.traineddata", ocr / "eng.traineddata");
+  EXPECT_EQ(ChooseOcrDataFolder(ocr), ocr);
+  EXPECT_THROW(ChooseOcrDataFolder(ocr, "xx-none"), std::runtime_error);
 }
 
 class ZoneReading : public ::testing::Test {
@@ -39,8 +39,8 @@ class ZoneReading : public ::testing::Test {
 TEST_F(ZoneReading, ReadsTheIdentifierPrintedInTheFormsZone) {
   for (const std::string identifier : {"05 2231-07 12345 1", "12 4410-03 987654 1", "05 2231-07 60 2"}) {
     SCOPED_TRACE(identifier);
-    const auto page = testing::drawFormPage(identifier);
-    const auto reading = reader().read(page, testing::kFormIdentifierZone, systemData(), kWhitelist);
+    const auto page = testing::DrawFormPage(identifier);
+    const auto reading = reader().read(page, testing::kFormIdentifierZone, SystemData(), kWhitelist);
     EXPECT_EQ(reading.text, identifier);
     EXPECT_GT(reading.confidence, 85.0f);
     EXPECT_LE(reading.confidence, 100.0f);
@@ -48,7 +48,7 @@ TEST_F(ZoneReading, ReadsTheIdentifierPrintedInTheFormsZone) {
 }
 
 TEST_F(ZoneReading, AnEmptyZoneGivesNoTextAndNoConfidence) {
-  const auto reading = reader().read(testing::drawFormPage(""), testing::kFormIdentifierZone, systemData(), kWhitelist);
+  const auto reading = reader().read(testing::DrawFormPage(""), testing::kFormIdentifierZone, SystemData(), kWhitelist);
   EXPECT_EQ(reading.text, "");
   EXPECT_EQ(reading.confidence, 0.0f);
 }
@@ -57,9 +57,9 @@ TEST_F(ZoneReading, ScannedPagesWithSpecksAndSkewAreReadRightOrNotAtAll) {
   int readRight = 0;
   for (std::uint32_t index = 0; index < 6; ++index) {
     for (const int shift : {0, 20}) {
-      const auto scan = testing::drawScannedFirstPage(index, {shift, 0.0});
+      const auto scan = testing::DrawScannedFirstPage(index, {shift, 0.0});
       SCOPED_TRACE(scan.look + " shift " + std::to_string(shift));
-      const auto reading = reader().read(scan.page, scan.zone, systemData(), kWhitelist);
+      const auto reading = reader().read(scan.page, scan.zone, SystemData(), kWhitelist);
       if (reading.text.empty()) {
         EXPECT_FALSE(reading.doubt.empty()) << "a page left unread says why";
       } else {
@@ -78,24 +78,24 @@ TEST_F(ZoneReading, ScannedPagesWithSpecksAndSkewAreReadRightOrNotAtAll) {
 
 TEST_F(ZoneReading, ABlottedNumberIsNotRead) {
   for (std::uint32_t index = 0; index < 4; ++index) {
-    const auto scan = testing::drawScannedFirstPage(index, {0, 1.0});
+    const auto scan = testing::DrawScannedFirstPage(index, {0, 1.0});
     SCOPED_TRACE(scan.look);
-    const auto reading = reader().read(scan.page, scan.zone, systemData(), kWhitelist);
+    const auto reading = reader().read(scan.page, scan.zone, SystemData(), kWhitelist);
     EXPECT_EQ(reading.text, "");
     EXPECT_EQ(reading.doubt, "an ink blot on the line");
   }
 }
 
 TEST_F(ZoneReading, AZoneOffThePageIsAnError) {
-  const auto page = testing::drawFormPage("05 2231-07 12345 1");
-  EXPECT_THROW(reader().read(page, {5000, 100, 300, 100}, systemData(), kWhitelist), std::runtime_error);
-  EXPECT_THROW(reader().read(page, {100, 100, 0, 100}, systemData(), kWhitelist), std::runtime_error);
+  const auto page = testing::DrawFormPage("05 2231-07 12345 1");
+  EXPECT_THROW(reader().read(page, {5000, 100, 300, 100}, SystemData(), kWhitelist), std::runtime_error);
+  EXPECT_THROW(reader().read(page, {100, 100, 0, 100}, SystemData(), kWhitelist), std::runtime_error);
 }
 
 TEST_F(ZoneReading, AFolderWithoutLanguageDataIsAnError) {
   testing::TempDir empty;
   TesseractZoneReader fresh;
-  EXPECT_THROW(fresh.read(testing::drawFormPage("05"), testing::kFormIdentifierZone, empty.path(), kWhitelist),
+  EXPECT_THROW(fresh.read(testing::DrawFormPage("05"), testing::kFormIdentifierZone, empty.path(), kWhitelist),
                std::runtime_error);
 }
 

@@ -16,7 +16,7 @@
 namespace wexa::testing {
 namespace {
 
-std::string fileBytes(const std::filesystem::path& file) {
+std::string FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -36,22 +36,22 @@ class UploadRun : public ::testing::Test {
     const auto scan = ScanFolder(station.ws.state);
     std::filesystem::create_directories(scan);
     // Real page PDFs, of the size a scanned form has.
-    const auto page = drawFormPage("05 2231-07 12345 1");
-    for (const auto& id : kPages) adapters::writePdfPage(page, scan / (id + ".pdf"), {"WexaImage", "Brantmoor LLC"});
+    const auto page = DrawFormPage("05 2231-07 12345 1");
+    for (const auto& id : kPages) adapters::WritePdfPage(page, scan / (id + ".pdf"), {"WexaImage", "Brantmoor LLC"});
   }
 
-  void prepareBatch() {
+  void PrepareBatch() {
     auto& ws = station.ws;
-    ws.FBox.Clear();
-    for (const auto& id : kPages) ws.FBox.AddIdentifier(id);
+    ws.pageList.Clear();
+    for (const auto& id : kPages) ws.pageList.AddIdentifier(id);
     ws.state.server = "127.0.0.1";
     ws.state.userName = FtpServer::kUser;
     ws.state.password = FtpServer::kPassword;
     ws.state.ftpPath = "incoming";
     ws.state.textFileName = "BATCH7";
     // As the hand-off leaves them: the upload sends only names of this court and pool.
-    ws.state.lbCourt = "05";
-    ws.state.lbPool = "2231-07";
+    ws.state.courtCaption = "05";
+    ws.state.poolCaption = "2231-07";
     station.ui.messages.clear();
   }
 
@@ -60,19 +60,19 @@ class UploadRun : public ::testing::Test {
     return std::find(m.begin(), m.end(), "Transfer Completed") != m.end();
   }
 
-  void expectDelivered() {
+  void ExpectDelivered() {
     const auto scan = ScanFolder(station.ws.state);
     for (const auto& id : kPages)
-      EXPECT_EQ(fileBytes(server.home() / "incoming" / (id + ".pdf")), fileBytes(scan / (id + ".pdf"))) << id;
+      EXPECT_EQ(FileBytes(server.home() / "incoming" / (id + ".pdf")), FileBytes(scan / (id + ".pdf"))) << id;
     std::string lines;
     for (const auto& id : kPages) lines += id + "\r\n";
-    EXPECT_EQ(fileBytes(server.home() / "incoming" / "BATCH7.txt"), lines);
+    EXPECT_EQ(FileBytes(server.home() / "incoming" / "BATCH7.txt"), lines);
     EXPECT_FALSE(std::filesystem::exists(server.home() / "incoming" / "TextFiles"));
   }
 
-  void expectNothingLost() {
+  void ExpectNothingLost() {
     const auto& ws = station.ws;
-    EXPECT_EQ(ws.FBox.Count(), kPages.size());
+    EXPECT_EQ(ws.pageList.Count(), kPages.size());
     for (const auto& id : kPages) {
       EXPECT_TRUE(std::filesystem::exists(ScanFolder(ws.state) / (id + ".pdf"))) << id;
       EXPECT_TRUE(std::filesystem::exists(BackupFolder(ws.state) / "BATCH7" / (id + ".pdf"))) << id;
@@ -84,11 +84,11 @@ class UploadRun : public ::testing::Test {
 };
 
 TEST_F(UploadRun, EveryPageAndTheTextFileArriveByteForByte) {
-  prepareBatch();
-  Upload(station.ws).SbSendClick();
+  PrepareBatch();
+  Upload(station.ws).Send();
   EXPECT_TRUE(completed());
-  expectDelivered();
-  EXPECT_FALSE(station.FTP.IsConnected());
+  ExpectDelivered();
+  EXPECT_FALSE(station.ftp.IsConnected());
 }
 
 struct Fault {
@@ -102,39 +102,39 @@ const Fault kFaults[] = {
     {"WrongPassword", [](UploadRun& t) { t.station.ws.state.password = "not-the-password"; }, [](UploadRun&) {},
      "530"},
     {"RefusedConnection", [](UploadRun& t) { t.server.stop(); },
-     [](UploadRun& t) { t.server.restart(FtpServer::Mode::Normal); }, "Couldn't connect"},
+     [](UploadRun& t) { t.server.Restart(FtpServer::Mode::Normal); }, "Couldn't connect"},
     {"MissingRemoteFolder", [](UploadRun& t) { t.station.ws.state.ftpPath = "no-such-folder"; }, [](UploadRun&) {},
      "550"},
     // The page PDFs are larger than this, so the server goes while the first one is under way.
-    {"ServerStoppedMidTransfer", [](UploadRun& t) { t.server.restart(FtpServer::Mode::StopMidTransfer, 4000); },
-     [](UploadRun& t) { t.server.restart(FtpServer::Mode::Normal); }, "failed"},
-    {"ServerStoresFewerBytes", [](UploadRun& t) { t.server.restart(FtpServer::Mode::ShortStore, 10); },
-     [](UploadRun& t) { t.server.restart(FtpServer::Mode::Normal); }, "did not arrive whole"},
+    {"ServerStoppedMidTransfer", [](UploadRun& t) { t.server.Restart(FtpServer::Mode::StopMidTransfer, 4000); },
+     [](UploadRun& t) { t.server.Restart(FtpServer::Mode::Normal); }, "failed"},
+    {"ServerStoresFewerBytes", [](UploadRun& t) { t.server.Restart(FtpServer::Mode::ShortStore, 10); },
+     [](UploadRun& t) { t.server.Restart(FtpServer::Mode::Normal); }, "did not arrive whole"},
 };
 
 class UploadFault : public UploadRun, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(UploadFault, EndsClearlyLosesNothingAndARepeatSucceeds) {
   const auto& fault = GetParam();
-  prepareBatch();
+  PrepareBatch();
   fault.cause(*this);
 
   std::string error;
   try {
-    Upload(station.ws).SbSendClick();
+    Upload(station.ws).Send();
   } catch (const FtpError& e) {
     error = e.what();
   }
   for (const auto& message : station.ui.messages) error += "\n" + message;
   EXPECT_FALSE(completed());
   EXPECT_NE(error.find(fault.shown), std::string::npos) << error;
-  expectNothingLost();
+  ExpectNothingLost();
 
   fault.mend(*this);
-  prepareBatch();
-  Upload(station.ws).SbSendClick();
+  PrepareBatch();
+  Upload(station.ws).Send();
   EXPECT_TRUE(completed());
-  expectDelivered();
+  ExpectDelivered();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UploadFault, ::testing::ValuesIn(kFaults),

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // "At once" against a 30 s reply limit, with room for a loaded machine.
 constexpr auto kAtOnce = 3s;
 
-std::filesystem::path writeFile(const std::filesystem::path& file, std::size_t bytes) {
+std::filesystem::path WriteFile(const std::filesystem::path& file, std::size_t bytes) {
   std::ofstream(file, std::ios::binary) << std::string(bytes, 'p');
   return file;
 }
@@ -51,8 +51,8 @@ struct WorkerFtpTest : ::testing::Test {
 };
 
 TEST_F(WorkerFtpTest, ACancelWhileTheServerWithholdsItsReplyReturnsAtOnceAndTheWorkerEnds) {
-  server.restart(FtpServer::Mode::Withhold226);
-  const auto file = writeFile(local / "page.pdf", 4'000'000);
+  server.Restart(FtpServer::Mode::Withhold226);
+  const auto file = WriteFile(local / "page.pdf", 4'000'000);
   const auto remote = server.home() / "page.pdf";
   std::atomic<bool> cancel{false};
   std::atomic<Clock::time_point> cancelledAt{};
@@ -85,7 +85,7 @@ TEST_F(WorkerFtpTest, ACancelWhileTheServerWithholdsItsReplyReturnsAtOnceAndTheW
   EXPECT_FALSE(client.IsConnected());
 
   // A fresh connection works as before.
-  server.restart(FtpServer::Mode::Normal);
+  server.Restart(FtpServer::Mode::Normal);
   cancel = false;
   client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
   client.Store(file, "page.pdf");
@@ -94,7 +94,7 @@ TEST_F(WorkerFtpTest, ACancelWhileTheServerWithholdsItsReplyReturnsAtOnceAndTheW
 }
 
 TEST_F(WorkerFtpTest, DisconnectLeavesTheQuitToTheWorker) {
-  server.restart(FtpServer::Mode::SilentQuit);
+  server.Restart(FtpServer::Mode::SilentQuit);
   auto client = Client({});
   client.Connect("127.0.0.1", FtpServer::kUser, FtpServer::kPassword);
   EXPECT_TRUE(client.IsConnected());

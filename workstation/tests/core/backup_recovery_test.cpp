@@ -29,8 +29,8 @@ class BackupRecoveryTest : public ::testing::Test {
     state.password = "old-pass";
     state.ftpPath = "/01/1111-11";
     state.textFileName = "OLD";
-    state.lbCourt = "01";
-    state.lbPool = "1111-11";
+    state.courtCaption = "01";
+    state.poolCaption = "1111-11";
   }
 
   std::filesystem::path Batch() const { return t.folder.path() / "Backup" / "BATCH7"; }
@@ -46,7 +46,7 @@ class BackupRecoveryTest : public ::testing::Test {
   }
   void Choose(const std::filesystem::path& folder, const std::string& displayName) {
     t.ui.browsedFolders.push_back(BrowsedFolder{folder, displayName});
-    BackupRecovery(t.ws).LMDSpeedButton4Click();
+    BackupRecovery(t.ws).Recover();
   }
 
   TestWorkstation t;
@@ -58,7 +58,7 @@ TEST_F(BackupRecoveryTest, RestoresTheBatchForTheNextUpload) {
   Choose(Batch(), "BATCH7");
 
   EXPECT_TRUE(t.log.Contains("BROWSE " + (t.folder.path() / "Backup").string()));
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf", "05 2231-07 123 2.pdf"}));
   EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 2.pdf"), "%PDF- two");
   const auto& state = t.ws.state;
@@ -67,15 +67,15 @@ TEST_F(BackupRecoveryTest, RestoresTheBatchForTheNextUpload) {
   EXPECT_EQ(state.password, "pass word&1");
   EXPECT_EQ(state.ftpPath, "/05/2231-07");
   EXPECT_EQ(state.textFileName, "BATCH7");
-  EXPECT_EQ(state.lbCourt, "05");
-  EXPECT_EQ(state.lbPool, "2231-07");
+  EXPECT_EQ(state.courtCaption, "05");
+  EXPECT_EQ(state.poolCaption, "2231-07");
   // The first page is shown, then the viewer lets go of it.
-  EXPECT_EQ(t.ws.FBox.Selection(), 0u);
+  EXPECT_EQ(t.ws.pageList.Selection(), 0u);
   const auto& calls = t.log.calls;
   const auto shown = std::find(calls.begin(), calls.end(),
-                               "PDFV.ViewFile " + (t.folder.path() / "scan" / "05 2231-07 123 1.pdf").string() + " 0");
+                               "pageViewer.ViewFile " + (t.folder.path() / "scan" / "05 2231-07 123 1.pdf").string() + " 0");
   ASSERT_NE(shown, calls.end());
-  EXPECT_EQ(Entries(shown + 3, calls.end()), (Entries{"PAUSE 1000", "STATUS Ready", "PDFV.ViewClear", "PROCESS"}));
+  EXPECT_EQ(Entries(shown + 3, calls.end()), (Entries{"PAUSE 1000", "STATUS Ready", "pageViewer.ViewClear", "PROCESS"}));
   EXPECT_TRUE(t.ui.messages.empty());
   EXPECT_TRUE(std::filesystem::exists(Batch() / "BATCH7")) << "the backup stays as it was";
 }
@@ -85,7 +85,7 @@ TEST_F(BackupRecoveryTest, RestoredPdfsAreOnTheDiskBeforeTheyTakeTheirNames) {
   WriteBatch("plain-pass");
   testing::SyncedFiles synced;
   Choose(Batch(), "BATCH7");
-  ASSERT_EQ(t.ws.FBox.Count(), 2u);
+  ASSERT_EQ(t.ws.pageList.Count(), 2u);
   for (const char* name : {"05 2231-07 123 1.pdf.restoring", "05 2231-07 123 2.pdf.restoring"})
     EXPECT_TRUE(synced.Contains(t.folder.path() / "scan" / name)) << name;
   EXPECT_TRUE(synced.Contains(t.folder.path() / "scan"));
@@ -185,18 +185,18 @@ TEST_F(BackupRecoveryTest, ABatchThatCannotBeReadWholeChangesNothing) {
               std::string::npos)
         << c.name << ": " << message;
     EXPECT_TRUE(message.ends_with("Nothing was restored.")) << c.name << ": " << message;
-    EXPECT_TRUE(fresh.t.ws.FBox.Empty()) << c.name;
+    EXPECT_TRUE(fresh.t.ws.pageList.Empty()) << c.name;
     EXPECT_EQ(FileNamesIn(fresh.t.folder.path() / "scan"), scanBefore) << c.name;
     if (std::filesystem::is_directory(fresh.t.folder.path() / "scan")) {
       EXPECT_EQ(fresh.t.folder.Read("scan/05 2231-07 123 2.pdf"), "an older scan of the same name") << c.name;
     }
     const auto& state = fresh.t.ws.state;
-    EXPECT_EQ(std::tie(state.server, state.userName, state.password, state.ftpPath, state.textFileName, state.lbCourt,
-                       state.lbPool),
+    EXPECT_EQ(std::tie(state.server, state.userName, state.password, state.ftpPath, state.textFileName, state.courtCaption,
+                       state.poolCaption),
               std::tie(before.server, before.userName, before.password, before.ftpPath, before.textFileName,
-                       before.lbCourt, before.lbPool))
+                       before.courtCaption, before.poolCaption))
         << c.name;
-    EXPECT_TRUE(fresh.t.log.StartingWith("PDFV.").empty()) << c.name;
+    EXPECT_TRUE(fresh.t.log.StartingWith("pageViewer.").empty()) << c.name;
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(BackupRecoveryTest, FolderWithoutSettingsKeepsTheFtpSettings) {
   t.folder.Write("Backup/LOOSE/05 2231-07 9 1.tif", "TIFF, not part of a backup");
   t.folder.Write("Backup/LOOSE/LOOSE", "05 2231-07 9 1\r\n");
   Choose(t.folder.path() / "Backup" / "LOOSE", "LOOSE");
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 9 1"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 9 1"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 9 1.pdf"}));
   EXPECT_EQ(t.ws.state.server, "old.server");
   EXPECT_EQ(t.ws.state.password, "old-pass");
@@ -221,7 +221,7 @@ TEST_F(BackupRecoveryTest, APdfTheListDoesNotNameIsNotTaken) {
   t.folder.Write("Backup/BATCH7/BATCH7", "05 2231-07 123 2\r\n05 2231-07 123 1\r\n");
   Choose(Batch(), "BATCH7");
   EXPECT_TRUE(t.ui.messages.empty());
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 2", " 05 2231-07 123 1"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 123 2", " 05 2231-07 123 1"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf", "05 2231-07 123 2.pdf"}));
 }
 
@@ -229,25 +229,25 @@ TEST_F(BackupRecoveryTest, APdfTheListDoesNotNameIsNotTaken) {
 // viewer then fails on is an error of that page, and the batch is restored whole.
 TEST_F(BackupRecoveryTest, EveryStateIsSetBeforeTheFirstPageIsShown) {
   WriteBatch("plain-pass");
-  t.PDFV.onViewFile = [this](const std::filesystem::path&) {
+  t.pageViewer.onViewFile = [this](const std::filesystem::path&) {
     const auto& state = t.ws.state;
-    EXPECT_EQ(std::tie(state.server, state.ftpPath, state.textFileName, state.lbCourt, state.lbPool),
+    EXPECT_EQ(std::tie(state.server, state.ftpPath, state.textFileName, state.courtCaption, state.poolCaption),
               std::make_tuple("ftp.court.example", "/05/2231-07", "BATCH7", "05", "2231-07"));
-    EXPECT_EQ(t.ws.FBox.Count(), 2u);
+    EXPECT_EQ(t.ws.pageList.Count(), 2u);
     throw std::runtime_error("the viewer failed on this page");
   };
   Choose(Batch(), "BATCH7");
   EXPECT_EQ(t.ui.messages, (Entries{"the viewer failed on this page"}));
-  EXPECT_EQ(t.ws.state.lbPool, "2231-07");
+  EXPECT_EQ(t.ws.state.poolCaption, "2231-07");
   EXPECT_EQ(t.ui.statusText, "Ready");
-  EXPECT_TRUE(t.log.Contains("PDFV.ViewClear"));
+  EXPECT_TRUE(t.log.Contains("pageViewer.ViewClear"));
 }
 
 // A recovery cut short by a crash leaves its passing copies; the next start removes them.
 TEST_F(BackupRecoveryTest, PassingCopiesLeftByACrashAreRemovedAtStart) {
   t.folder.Write("scan/05 2231-07 123 1.pdf.restoring", "%PDF- half");
   t.folder.Write("scan/05 2231-07 123 1.pdf", "%PDF- kept");
-  MainWindowFlow(t.ws).FormCreate();
+  MainWindowFlow(t.ws).Initialise();
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf"}));
 }
 
@@ -255,21 +255,21 @@ TEST_F(BackupRecoveryTest, DoesNothingWithPagesListedOrWhenTheBrowserIsCancelled
   WriteBatch("plain-pass");
   const auto before = t.ws.state;
 
-  BackupRecovery(t.ws).LMDSpeedButton4Click();  // cancelled
+  BackupRecovery(t.ws).Recover();  // cancelled
   EXPECT_TRUE(t.log.Contains("BROWSE " + (t.folder.path() / "Backup").string()));
   AddStoredPage(t, "05 2231-07 1 1");
   t.ui.browsedFolders.push_back(BrowsedFolder{Batch(), "BATCH7"});
-  BackupRecovery(t.ws).LMDSpeedButton4Click();  // a page is listed
+  BackupRecovery(t.ws).Recover();  // a page is listed
   EXPECT_EQ(t.log.StartingWith("BROWSE").size(), 1u);
 
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 1 1"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 1 1"}));
   EXPECT_EQ(t.ws.state.server, before.server);
   EXPECT_EQ(t.ws.state.password, before.password);
   EXPECT_EQ(t.ws.state.textFileName, before.textFileName);
-  EXPECT_EQ(t.ws.state.lbCourt, before.lbCourt);
-  EXPECT_EQ(t.ws.state.lbPool, before.lbPool);
+  EXPECT_EQ(t.ws.state.courtCaption, before.courtCaption);
+  EXPECT_EQ(t.ws.state.poolCaption, before.poolCaption);
   EXPECT_TRUE(t.ui.statusTexts.empty());
-  EXPECT_TRUE(t.log.StartingWith("PDFV.").empty());
+  EXPECT_TRUE(t.log.StartingWith("pageViewer.").empty());
 }
 
 }  // namespace

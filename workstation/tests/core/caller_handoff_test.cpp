@@ -14,7 +14,7 @@ constexpr const char* kCallLine = "c=1 s=ftp.court.example u=scanner p=s3cret f=
 class CallerHandoffTest : public ::testing::Test {
  protected:
   void WriteCallFile(const std::string& content) { t.folder.Write("WexaCall.txt", content); }
-  void Rcall() { CallerHandoff(t.ws).Rcall(); }
+  void Run() { CallerHandoff(t.ws).Run(); }
 
   TestWorkstation t;
   WorkingState& state = t.ws.state;
@@ -22,17 +22,17 @@ class CallerHandoffTest : public ::testing::Test {
 
 TEST_F(CallerHandoffTest, HandOffStoresTheCallTestsTheServerAndOpensTheToolbar) {
   WriteCallFile(std::string(kCallLine) + "\r\nsecond line is ignored\r\n");
-  Rcall();
+  Run();
 
   EXPECT_EQ(state.server, "ftp.court.example");
   EXPECT_EQ(state.userName, "scanner");
   EXPECT_EQ(state.password, "s3cret");
   EXPECT_EQ(state.ftpPath, "/05/2231-07");
   EXPECT_EQ(state.textFileName, "BATCH7");
-  EXPECT_EQ(state.lbCourt, "05");
-  EXPECT_EQ(state.lbPool, "2231-07");
-  EXPECT_EQ(t.ws.frmOCRTest.fields.edcourt, "05");
-  EXPECT_EQ(t.ws.frmOCRTest.fields.edPool, "2231-07");
+  EXPECT_EQ(state.courtCaption, "05");
+  EXPECT_EQ(state.poolCaption, "2231-07");
+  EXPECT_EQ(t.ws.zoneDialog.fields.testCourt, "05");
+  EXPECT_EQ(t.ws.zoneDialog.fields.testPool, "2231-07");
   EXPECT_EQ(state.callLines, (std::vector<std::string>{kCallLine, "second line is ignored"}));
   EXPECT_TRUE(state.toolbarEnabled);
   EXPECT_TRUE(t.ui.messages.empty());
@@ -50,9 +50,9 @@ TEST_F(CallerHandoffTest, HandOffStoresTheCallTestsTheServerAndOpensTheToolbar) 
 TEST_F(CallerHandoffTest, MissingOrEmptyCallFileRaisesAndChangesNothing) {
   state.server = "earlier.example";
   state.textFileName = "EARLIER";
-  EXPECT_THROW(Rcall(), std::runtime_error);
+  EXPECT_THROW(Run(), std::runtime_error);
   WriteCallFile("");
-  EXPECT_THROW(Rcall(), std::runtime_error);
+  EXPECT_THROW(Run(), std::runtime_error);
 
   EXPECT_EQ(state.server, "earlier.example");
   EXPECT_EQ(state.textFileName, "EARLIER");
@@ -61,24 +61,24 @@ TEST_F(CallerHandoffTest, MissingOrEmptyCallFileRaisesAndChangesNothing) {
 }
 
 TEST_F(CallerHandoffTest, FirstHandOffOpensTheToolbarEvenWhenTheCallFileIsMissing) {
-  state.timer3Enabled = true;
-  EXPECT_THROW(CallerHandoff(t.ws).Timer3Timer(), std::runtime_error);
-  EXPECT_FALSE(state.timer3Enabled);
+  state.handoffTimerEnabled = true;
+  EXPECT_THROW(CallerHandoff(t.ws).FirstHandoff(), std::runtime_error);
+  EXPECT_FALSE(state.handoffTimerEnabled);
   EXPECT_TRUE(state.toolbarEnabled);
 }
 
 TEST_F(CallerHandoffTest, SettingsKeepTheirValuesUnlessTheCallLineGivesThem) {
   WriteCallFile(kCallLine);
-  Rcall();
+  Run();
   // Five fields: the batch of the earlier call stays. No "=" in the FTP path field: path, court and
   // pool stay.
   WriteCallFile("c=1 s=other.example u=u2 p=p2 /09/1111-22");
-  Rcall();
+  Run();
   EXPECT_EQ(state.server, "other.example");
   EXPECT_EQ(state.textFileName, "BATCH7");
   EXPECT_EQ(state.ftpPath, "/05/2231-07");
-  EXPECT_EQ(state.lbCourt, "05");
-  EXPECT_EQ(state.lbPool, "2231-07");
+  EXPECT_EQ(state.courtCaption, "05");
+  EXPECT_EQ(state.poolCaption, "2231-07");
   EXPECT_TRUE(t.ui.messages.empty());
 }
 
@@ -89,14 +89,14 @@ TEST_F(CallerHandoffTest, TextFileNameLosesAFinalTxtOnly) {
   };
   for (const auto& [field, expected] : cases) {
     state.callLines = {std::string("c=1 s=h u=u p=p f=/05/2231-07 ") + field};
-    EXPECT_TRUE(CallerHandoff(t.ws).processcall());
+    EXPECT_TRUE(CallerHandoff(t.ws).ApplyCallLine());
     EXPECT_EQ(state.textFileName, expected) << field;
   }
 }
 
 TEST_F(CallerHandoffTest, BlankTextFileNameIsReportedAndTheHandOffGoesOn) {
   WriteCallFile("c=1 s=h u=u p=p f=/05/2231-07");
-  Rcall();
+  Run();
   EXPECT_EQ(t.ui.messages, (std::vector<std::string>{"Text file is Blank"}));
   EXPECT_TRUE(state.toolbarEnabled);
   EXPECT_EQ(t.ui.statusText, " Ready");
@@ -116,15 +116,15 @@ TEST_F(CallerHandoffTest, FtpPathGivesCourtAndPoolWhenItCan) {
   for (const auto& c : cases) {
     TestWorkstation fresh;
     auto& s = fresh.ws.state;
-    s.lbCourt = "07";
-    s.lbPool = "1000-01";
+    s.courtCaption = "07";
+    s.poolCaption = "1000-01";
     s.callLines = {std::string("c=1 s=h u=u p=p ") + c.ftpField + " t=B"};
-    EXPECT_TRUE(CallerHandoff(fresh.ws).processcall());
-    EXPECT_EQ(s.lbCourt, c.court) << c.ftpField;
-    EXPECT_EQ(s.lbPool, c.pool) << c.ftpField;
+    EXPECT_TRUE(CallerHandoff(fresh.ws).ApplyCallLine());
+    EXPECT_EQ(s.courtCaption, c.court) << c.ftpField;
+    EXPECT_EQ(s.poolCaption, c.pool) << c.ftpField;
     const bool told = std::string(c.ftpField) != "f=";
-    EXPECT_EQ(fresh.ws.frmOCRTest.fields.edcourt, told ? c.court : "") << c.ftpField;
-    EXPECT_EQ(fresh.ws.frmOCRTest.fields.edPool, told ? c.pool : "") << c.ftpField;
+    EXPECT_EQ(fresh.ws.zoneDialog.fields.testCourt, told ? c.court : "") << c.ftpField;
+    EXPECT_EQ(fresh.ws.zoneDialog.fields.testPool, told ? c.pool : "") << c.ftpField;
   }
 }
 
@@ -144,14 +144,14 @@ TEST_F(CallerHandoffTest, CallsWithUnsafeNamesAreRefused) {
     TestWorkstation fresh;
     fresh.ws.state.server = "earlier.example";
     fresh.folder.Write("WexaCall.txt", line);
-    CallerHandoff(fresh.ws).Rcall();
+    CallerHandoff(fresh.ws).Run();
 
     ASSERT_EQ(fresh.ui.messages.size(), 1u) << line;
     EXPECT_EQ(fresh.ui.messages[0].rfind("Call refused, ", 0), 0u) << fresh.ui.messages[0];
     EXPECT_EQ(fresh.ws.state.server, "earlier.example") << line;
     EXPECT_EQ(fresh.ws.state.textFileName, "") << line;
-    EXPECT_EQ(fresh.ws.state.lbCourt, "") << line;
-    EXPECT_EQ(fresh.ws.state.lbPool, "") << line;
+    EXPECT_EQ(fresh.ws.state.courtCaption, "") << line;
+    EXPECT_EQ(fresh.ws.state.poolCaption, "") << line;
     EXPECT_TRUE(fresh.log.StartingWith("CONNECT").empty()) << line;
     EXPECT_EQ(fresh.ui.statusText, "Call refused") << line;
   }
@@ -159,8 +159,8 @@ TEST_F(CallerHandoffTest, CallsWithUnsafeNamesAreRefused) {
 
 TEST_F(CallerHandoffTest, LoginErrorEndsTheHandOffBeforeTheToolbarOpens) {
   WriteCallFile(kCallLine);
-  t.FTP.failOn = [](const std::string& command) { return command.rfind("CONNECT", 0) == 0; };
-  EXPECT_THROW(Rcall(), FtpError);
+  t.ftp.failOn = [](const std::string& command) { return command.rfind("CONNECT", 0) == 0; };
+  EXPECT_THROW(Run(), FtpError);
   EXPECT_EQ(state.textFileName, "BATCH7");
   EXPECT_FALSE(state.toolbarEnabled);
   EXPECT_EQ(t.ui.statusText, "BATCH7Ready");
@@ -168,8 +168,8 @@ TEST_F(CallerHandoffTest, LoginErrorEndsTheHandOffBeforeTheToolbarOpens) {
 
 TEST_F(CallerHandoffTest, ConnectionThatDoesNotComeUpIsReportedAndTheHandOffCompletes) {
   WriteCallFile(kCallLine);
-  t.FTP.connectLeavesDisconnected = true;
-  Rcall();
+  t.ftp.connectLeavesDisconnected = true;
+  Run();
   EXPECT_EQ(t.ui.messages, (std::vector<std::string>{"Connection to Server failed."}));
   EXPECT_TRUE(t.log.Contains("STATUS Server Connection Failed"));
   EXPECT_FALSE(t.log.Contains("DISCONNECT"));
@@ -179,7 +179,7 @@ TEST_F(CallerHandoffTest, ConnectionThatDoesNotComeUpIsReportedAndTheHandOffComp
 
 TEST_F(CallerHandoffTest, TestFtpUsesTheTestAccountOfTheSettings) {
   t.folder.Write("WexaImage.Ini", "[FTPTEST]\r\nSERVER=test.example\r\nUserName=ops@example.org\r\nPassword=pw&1\r\n");
-  CallerHandoff(t.ws).SpeedButton2Click();
+  CallerHandoff(t.ws).TestFtp();
   EXPECT_EQ(t.log.StartingWith("CONNECT"), (std::vector<std::string>{"CONNECT test.example ops@example.org pw&1"}));
   EXPECT_EQ(t.ui.statusText, "Ready");
   // The working state is not used nor changed by the test.
@@ -187,7 +187,7 @@ TEST_F(CallerHandoffTest, TestFtpUsesTheTestAccountOfTheSettings) {
 }
 
 TEST_F(CallerHandoffTest, TestFtpWithoutTestAccountSaysWhatIsMissing) {
-  CallerHandoff(t.ws).SpeedButton2Click();
+  CallerHandoff(t.ws).TestFtp();
   ASSERT_EQ(t.ui.messages.size(), 1u);
   EXPECT_NE(t.ui.messages[0].find("FTPTEST"), std::string::npos);
   EXPECT_TRUE(t.log.StartingWith("CONNECT").empty());

@@ -20,8 +20,8 @@ std::string Already(const std::string& shortId) {
 
 struct Listed {
   explicit Listed(const Entries& identifiers) {
-    t.ws.state.lbCourt = "05";
-    t.ws.state.lbPool = "2231-07";
+    t.ws.state.courtCaption = "05";
+    t.ws.state.poolCaption = "2231-07";
     for (const auto& identifier : identifiers) AddStoredPage(t, "05 2231-07 " + identifier);
   }
   Entries ScanFiles() const { return FileNamesIn(t.folder.path() / "scan"); }
@@ -50,30 +50,30 @@ TEST(FormsListView, ShowsTheSelectedPageFromItsTiffOrElseItsPdf) {
   Listed l({"1 1", "1 2"});
   std::filesystem::remove(l.t.folder.path() / "scan" / "05 2231-07 1 2.tif");
 
-  FormsList(l.t.ws).sbViewClick();  // nothing selected: the first page
-  EXPECT_EQ(l.t.ws.FBox.Selection(), 0u);
-  EXPECT_TRUE(l.t.log.Contains("Imaging1.LoadImageFile " + l.ScanPath("05 2231-07 1 1.tif") + " -> 1"));
+  FormsList(l.t.ws).ShowSelected();  // nothing selected: the first page
+  EXPECT_EQ(l.t.ws.pageList.Selection(), 0u);
+  EXPECT_TRUE(l.t.log.Contains("imaging.LoadImageFile " + l.ScanPath("05 2231-07 1 1.tif") + " -> 1"));
   EXPECT_EQ(l.t.ws.state.currentImageId, 1);
-  EXPECT_TRUE(l.t.log.Contains("PDFV.ViewImage 1"));
+  EXPECT_TRUE(l.t.log.Contains("pageViewer.ViewImage 1"));
 
   l.t.log.calls.clear();
-  l.t.ws.FBox.Select(1);
-  FormsList(l.t.ws).FBoxClick();
-  EXPECT_EQ(l.t.log.calls, (Entries{"PDFV.ViewFile " + l.ScanPath("05 2231-07 1 2.pdf") + " 0", "PDFV.ViewRefresh",
+  l.t.ws.pageList.Select(1);
+  FormsList(l.t.ws).PageClicked();
+  EXPECT_EQ(l.t.log.calls, (Entries{"pageViewer.ViewFile " + l.ScanPath("05 2231-07 1 2.pdf") + " 0", "pageViewer.ViewRefresh",
                                     "FRONT PageViewer"}));
 }
 
 TEST(FormsListView, ReportsAMissingPdfAndDoesNothingOnAnEmptyList) {
   TestWorkstation empty;
-  FormsList(empty.ws).sbViewClick();
+  FormsList(empty.ws).ShowSelected();
   EXPECT_TRUE(empty.log.calls.empty());
   EXPECT_FALSE(empty.folder.Exists("scan"));
 
   Listed l({"1 1"});
   std::filesystem::remove(l.t.folder.path() / "scan" / "05 2231-07 1 1.pdf");
-  FormsList(l.t.ws).sbViewClick();
+  FormsList(l.t.ws).ShowSelected();
   EXPECT_EQ(l.t.ui.messages, (Entries{l.ScanPath("05 2231-07 1 1.pdf") + " not available"}));
-  EXPECT_TRUE(l.t.log.StartingWith("PDFV.").empty());
+  EXPECT_TRUE(l.t.log.StartingWith("pageViewer.").empty());
 }
 
 TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
@@ -104,10 +104,10 @@ TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
   };
   for (const auto& c : cases) {
     Listed l(c.listed);
-    l.t.ws.FBox.Select(c.selected);
+    l.t.ws.pageList.Select(c.selected);
     l.t.ui.numberDialogResults.push_back({c.answer.accepted, c.answer.number});
-    FormsList(l.t.ws).Edit1Click();
-    EXPECT_EQ(l.t.ws.FBox.Entries(), EntriesOf(c.entries)) << c.name;
+    FormsList(l.t.ws).AssignNumber();
+    EXPECT_EQ(l.t.ws.pageList.Entries(), EntriesOf(c.entries)) << c.name;
     EXPECT_EQ(l.ScanFiles(), FilesOf(c.entries)) << c.name;
     EXPECT_EQ(l.t.ui.messages, c.messages) << c.name;
   }
@@ -116,34 +116,34 @@ TEST(FormsListAssignNumber, RenamesBothPagesOfAFormUnlessTheNumberIsTaken) {
 TEST(FormsListAssignNumber, RefusesANumberWhosePdfLiesUnlistedInTheScanFolder) {
   Listed l({"111 1", "111 2"});
   l.t.folder.Write("scan/05 2231-07 222 1.pdf", "PDF of another form");
-  l.t.ws.FBox.Select(0);
+  l.t.ws.pageList.Select(0);
   l.t.ui.numberDialogResults.push_back({true, "222"});
-  FormsList(l.t.ws).Edit1Click();
+  FormsList(l.t.ws).AssignNumber();
   EXPECT_EQ(l.t.ui.messages, Entries{Already("222 1")});
-  EXPECT_EQ(l.t.ws.FBox.Entries(), EntriesOf({"111 1", "111 2"}));
+  EXPECT_EQ(l.t.ws.pageList.Entries(), EntriesOf({"111 1", "111 2"}));
   EXPECT_EQ(l.t.folder.Read("scan/05 2231-07 222 1.pdf"), "PDF of another form");
   EXPECT_EQ(l.t.folder.Read("scan/05 2231-07 111 2.pdf"), "PDF 05 2231-07 111 2");
 }
 
 TEST(FormsListAssignNumber, OffersTheCurrentNumberAndMovesThePagesFiles) {
   Listed l({"111 1", "111 2", "ERR0002 1"});
-  l.t.ws.FBox.Select(1);
+  l.t.ws.pageList.Select(1);
   l.t.ui.numberDialogResults.push_back({true, "333"});
-  FormsList(l.t.ws).Edit1Click();
+  FormsList(l.t.ws).AssignNumber();
   EXPECT_TRUE(l.t.log.Contains("ASSIGN-NUMBER 05 2231-07 [111]"));
   EXPECT_EQ(l.t.folder.Read("scan/05 2231-07 333 1.pdf"), "PDF 05 2231-07 111 1");
   EXPECT_EQ(l.t.folder.Read("scan/05 2231-07 333 2.tif"), "TIFF 05 2231-07 111 2");
   // The viewer lets go of the shown file before each rename.
-  EXPECT_EQ(l.t.log.StartingWith("PDFV.ViewClear").size(), 2u);
+  EXPECT_EQ(l.t.log.StartingWith("pageViewer.ViewClear").size(), 2u);
 
-  l.t.ws.FBox.Select(2);
-  FormsList(l.t.ws).Edit1Click();
+  l.t.ws.pageList.Select(2);
+  FormsList(l.t.ws).AssignNumber();
   EXPECT_TRUE(l.t.log.Contains("ASSIGN-NUMBER 05 2231-07 []")) << "an error number is not offered";
 }
 
 TEST(FormsListAssignNumber, WithoutSelectionAsksNothing) {
   Listed l({"111 1"});
-  FormsList(l.t.ws).Edit1Click();
+  FormsList(l.t.ws).AssignNumber();
   EXPECT_TRUE(l.t.log.calls.empty());
 }
 
@@ -159,13 +159,13 @@ TEST(FormsListDelete, RemovesBothPagesAndShowsTheEntryThatTookThePlace) {
   };
   for (const auto& c : cases) {
     Listed l({"A 1", "A 2", "B 1", "B 2", "C 1", "C 2"});
-    l.t.ws.FBox.Select(c.selected);
-    const auto identifier = l.t.ws.FBox.IdentifierAt(c.selected);
-    FormsList(l.t.ws).Delete1Click();
+    l.t.ws.pageList.Select(c.selected);
+    const auto identifier = l.t.ws.pageList.IdentifierAt(c.selected);
+    FormsList(l.t.ws).DeleteSelected();
 
     EXPECT_EQ(l.t.ui.questions, (Entries{"Are you sure you want to delete " + identifier + "?"})) << c.selected;
-    EXPECT_EQ(l.t.ws.FBox.Entries(), EntriesOf(c.remaining)) << c.selected;
-    EXPECT_EQ(l.t.ws.FBox.Selection(), c.shown) << c.selected;
+    EXPECT_EQ(l.t.ws.pageList.Entries(), EntriesOf(c.remaining)) << c.selected;
+    EXPECT_EQ(l.t.ws.pageList.Selection(), c.shown) << c.selected;
     // The PDFs go, the TIFFs stay until the scan folder is emptied.
     auto files = FilesOf(c.remaining);
     const auto deletedForm = identifier.substr(0, identifier.size() - 1);
@@ -179,23 +179,23 @@ TEST(FormsListDelete, RemovesBothPagesAndShowsTheEntryThatTookThePlace) {
 TEST(FormsListDelete, RunsOnlyOnAnExplicitYes) {
   for (const Answer answer : {Answer::No, Answer::Closed}) {
     Listed l({"A 1", "A 2"});
-    l.t.ws.FBox.Select(0);
+    l.t.ws.pageList.Select(0);
     l.t.ui.yesNoAnswers.push_back(answer);
-    FormsList(l.t.ws).Delete1Click();
-    EXPECT_EQ(l.t.ws.FBox.Count(), 2u);
+    FormsList(l.t.ws).DeleteSelected();
+    EXPECT_EQ(l.t.ws.pageList.Count(), 2u);
     EXPECT_EQ(l.ScanFiles(), FilesOf({"A 1", "A 2"}));
   }
   Listed unselected({"A 1"});
-  FormsList(unselected.t.ws).Delete1Click();
+  FormsList(unselected.t.ws).DeleteSelected();
   EXPECT_TRUE(unselected.t.ui.questions.empty());
 }
 
 TEST(FormsListDelete, DeletingTheLastFormClearsTheViewer) {
   Listed l({"A 2"});
-  l.t.ws.FBox.Select(0);
-  FormsList(l.t.ws).Delete1Click();
-  EXPECT_TRUE(l.t.ws.FBox.Empty());
-  EXPECT_EQ(l.t.log.calls.back(), "PDFV.ViewClear");
+  l.t.ws.pageList.Select(0);
+  FormsList(l.t.ws).DeleteSelected();
+  EXPECT_TRUE(l.t.ws.pageList.Empty());
+  EXPECT_EQ(l.t.log.calls.back(), "pageViewer.ViewClear");
 }
 
 TEST(FormsListFiles, ListsLeftoverPdfsAndEmptiesTheScanFolder) {
@@ -207,7 +207,7 @@ TEST(FormsListFiles, ListsLeftoverPdfsAndEmptiesTheScanFolder) {
     t.folder.Write(std::filesystem::path("scan") / name, "x");
   }
   EXPECT_TRUE(FormsList(t.ws).CheckForFiles());
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 1 1", " 05 2231-07 2 1"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 1 1", " 05 2231-07 2 1"}));
 
   FormsList(t.ws).CleanImages();
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"notes.txt"}));

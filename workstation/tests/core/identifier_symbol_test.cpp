@@ -146,19 +146,19 @@ class SymbolScanTest : public ::testing::Test {
  protected:
   SymbolScanTest() {
     t.ws.AttachLog(activity);
-    t.ws.state.lbCourt = "05";
-    t.ws.state.lbPool = "2231-07";
-    t.ws.frmOCRTest.fields.readIdentifierSymbol = true;
+    t.ws.state.courtCaption = "05";
+    t.ws.state.poolCaption = "2231-07";
+    t.ws.zoneDialog.fields.readIdentifierSymbol = true;
     t.ws.AttachSymbols(symbols);
   }
-  void Feed(std::initializer_list<int> pages) { t.Scan.feeder.assign(pages); }
-  void Recognize(std::initializer_list<std::optional<std::string>> texts) { t.Imaging1.recognizedTexts.assign(texts); }
-  void Scan() { ScanFlow(t.ws).sbScanClick(); }
+  void Feed(std::initializer_list<int> pages) { t.scanner.feeder.assign(pages); }
+  void Recognize(std::initializer_list<std::optional<std::string>> texts) { t.imaging.recognizedTexts.assign(texts); }
+  void Scan() { ScanFlow(t.ws).ScanForms(); }
   std::string ScanFile(const std::string& name) const { return t.folder.Read(std::filesystem::path("scan") / name); }
 
   TestWorkstation t;
   LineLog activity;
-  ScriptedSymbols symbols{t.Imaging1, t.log};
+  ScriptedSymbols symbols{t.imaging, t.log};
 };
 
 TEST_F(SymbolScanTest, EachRowOfTheDecisionNamesTheStoredPages) {
@@ -172,7 +172,7 @@ TEST_F(SymbolScanTest, EachRowOfTheDecisionNamesTheStoredPages) {
              "05 2231-07 107 1"});
   Scan();
 
-  EXPECT_EQ(t.ws.FBox.Entries(),
+  EXPECT_EQ(t.ws.pageList.Entries(),
             (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 102 1", " 05 2231-07 102 2",
                      " 05 2231-07 103 1", " 05 2231-07 103 2", " 05 2231-07 ERR0001 1", " 05 2231-07 ERR0001 2",
                      " 05 2231-07 ERR0002 1", " 05 2231-07 ERR0002 2", " 05 2231-07 107 1", " 05 2231-07 107 2"}));
@@ -191,7 +191,7 @@ TEST_F(SymbolScanTest, NoOverwriteHoldsForSymbolNamesToo) {
   Feed({1, 2, 3, 4});
   Recognize({"smudge", "smudge"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 ERR0001 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 ERR0001 1",
                                           " 05 2231-07 ERR0001 2"}));
   EXPECT_EQ(t.ws.state.lastFirstPage.verdict, "already scanned: 05 2231-07 101 1");
   EXPECT_EQ(ScanFile("05 2231-07 101 1.pdf"), "PDF page 1");
@@ -203,7 +203,7 @@ TEST_F(SymbolScanTest, ARecognitionErrorBesideASymbolIdentifierKeepsTheForm) {
   Recognize({std::nullopt, std::nullopt});
   Scan();
   // The first form is named by its symbol; the second, without one, is dropped as before.
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2"}));
   EXPECT_EQ(t.ui.messages, (Entries{"OCR Failed, image skew", std::string(ScanFlow::kSecondPageSkipped)}));
   EXPECT_TRUE(t.ws.state.recognitionFailed);
 }
@@ -216,7 +216,7 @@ TEST_F(SymbolScanTest, UpsideDownFormIsStoredUprightBothPagesAndTheZoneReadOnThe
   Recognize({"05 2231-07 101 1", "05 2231-07 102 1", "05 2231-07 103 1"});
   Scan();
 
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 102 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 102 1",
                                           " 05 2231-07 102 2", " 05 2231-07 103 1", " 05 2231-07 103 2"}));
   for (const char* ext : {".tif", ".pdf"}) {
     const std::string kind = std::string(ext) == ".tif" ? "TIFF " : "PDF ";
@@ -230,7 +230,7 @@ TEST_F(SymbolScanTest, UpsideDownFormIsStoredUprightBothPagesAndTheZoneReadOnThe
   // The turn comes before the zone is cut, recognised and saved.
   const auto& calls = t.log.calls;
   const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
-  EXPECT_LT(at("Symbols.TurnUpsideDown 1"), at("Imaging1.CopyZoneToClipboard 1730 160 500 150"));
+  EXPECT_LT(at("Symbols.TurnUpsideDown 1"), at("imaging.CopyZoneToClipboard 1730 160 500 150"));
 }
 
 TEST_F(SymbolScanTest, MissingLibraryIsReportedOnceAndOcrGoesOnAlone) {
@@ -241,7 +241,7 @@ TEST_F(SymbolScanTest, MissingLibraryIsReportedOnceAndOcrGoesOnAlone) {
   Feed({5, 6});
   Recognize({"05 2231-07 102 1"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 ERR0001 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 101 1", " 05 2231-07 101 2", " 05 2231-07 ERR0001 1",
                                           " 05 2231-07 ERR0001 2", " 05 2231-07 102 1", " 05 2231-07 102 2"}));
   EXPECT_EQ(t.ui.messages, Entries{"The DataMatrix reader library lumobar.dmreader.so was not found. Identifiers are "
                                    "read by OCR alone."});
@@ -250,19 +250,19 @@ TEST_F(SymbolScanTest, MissingLibraryIsReportedOnceAndOcrGoesOnAlone) {
 }
 
 TEST_F(SymbolScanTest, KeyOffNeverSearchesAndChangesNothing) {
-  t.ws.frmOCRTest.fields.readIdentifierSymbol = false;
+  t.ws.zoneDialog.fields.readIdentifierSymbol = false;
   symbols.onPage[1] = {Turned("05 2231-07 101 1")};
   Feed({1, 2});
   Recognize({"smudge"});
   Scan();
   EXPECT_EQ(t.log.StartingWith("Symbols."), Entries{});
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 ERR0001 1", " 05 2231-07 ERR0001 2"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 ERR0001 1", " 05 2231-07 ERR0001 2"}));
   EXPECT_EQ(ScanFile("05 2231-07 ERR0001 1.pdf"), "PDF page 1");
   EXPECT_EQ(t.ws.state.lastFirstPage.verdict, "no complete identifier");
 }
 
 TEST_F(SymbolScanTest, TestScanWithDontOcrShowsWhatTheSearchFound) {
-  t.ws.frmOCRTest.fields.cbNoOCR = true;
+  t.ws.zoneDialog.fields.skipRecognition = true;
   const struct {
     std::vector<FoundSymbol> symbols;
     const char* shown;
@@ -280,7 +280,7 @@ TEST_F(SymbolScanTest, TestScanWithDontOcrShowsWhatTheSearchFound) {
     EXPECT_EQ(t.ws.state.lastSymbolSearch, c.shown);
     ++page;
   }
-  EXPECT_TRUE(t.ws.FBox.Entries().empty());
+  EXPECT_TRUE(t.ws.pageList.Entries().empty());
 }
 
 class SymbolZoneKeyTest : public ::testing::Test {
@@ -293,8 +293,8 @@ class SymbolZoneKeyTest : public ::testing::Test {
     return bytes.str();
   }
   void Load(std::size_t zone) {
-    t.ws.clbSetList.Select(zone);
-    ZoneSetup(t.ws).clbSetListClick();
+    t.ws.zoneList.Select(zone);
+    ZoneSetup(t.ws).SelectZone();
   }
   TestWorkstation t;
 };
@@ -310,28 +310,28 @@ TEST_F(SymbolZoneKeyTest, OnlyOneSwitchesItOn) {
     file.WriteString("SCANSET4", "NAME", "Z4");
     file.WriteString("SCANDEF", "NAME", "Z0");
   }
-  ZoneSetup(t.ws).FormCreate();
-  EXPECT_TRUE(t.ws.frmOCRTest.fields.readIdentifierSymbol);
+  ZoneSetup(t.ws).Initialise();
+  EXPECT_TRUE(t.ws.zoneDialog.fields.readIdentifierSymbol);
   for (std::size_t zone = 1; zone < 5; ++zone) {
     Load(zone);
-    EXPECT_FALSE(t.ws.frmOCRTest.fields.readIdentifierSymbol) << zone;
+    EXPECT_FALSE(t.ws.zoneDialog.fields.readIdentifierSymbol) << zone;
   }
   Load(0);
-  EXPECT_TRUE(t.ws.frmOCRTest.fields.readIdentifierSymbol);
+  EXPECT_TRUE(t.ws.zoneDialog.fields.readIdentifierSymbol);
 }
 
 TEST_F(SymbolZoneKeyTest, SavedWithTheZoneAndLeftOutWhileNeverUsed) {
-  ZoneSetup(t.ws).FormCreate();
-  auto& fields = t.ws.frmOCRTest.fields;
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).Initialise();
+  auto& fields = t.ws.zoneDialog.fields;
+  ZoneSetup(t.ws).SaveZone();
   const auto untouched = SettingsBytes();
   EXPECT_EQ(untouched.find("DATAMATRIX"), std::string::npos);
 
   fields.readIdentifierSymbol = true;
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).SaveZone();
   EXPECT_EQ(IniFile(SettingsPath()).ReadString("SCANSET0", "DATAMATRIX", "?"), "1");
   fields.readIdentifierSymbol = false;
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).SaveZone();
   EXPECT_EQ(IniFile(SettingsPath()).ReadString("SCANSET0", "DATAMATRIX", "?"), "0");
 }
 
@@ -343,9 +343,9 @@ TEST_F(SymbolZoneKeyTest, DeleteMovesTheKeyWithItsZone) {
     file.WriteString("SCANSET2", "DATAMATRIX", "1");
     file.WriteString("SCANDEF", "NAME", "Z2");
   }
-  ZoneSetup(t.ws).FormCreate();
+  ZoneSetup(t.ws).Initialise();
   Load(0);
-  ZoneSetup(t.ws).Delete1Click();
+  ZoneSetup(t.ws).DeleteSelected();
   const IniFile file(SettingsPath());
   EXPECT_EQ(file.ReadString("SCANSET0", "NAME", "?"), "Z1");
   EXPECT_NE(file.ReadString("SCANSET0", "DATAMATRIX", ""), "1") << "Z1 never read symbols";

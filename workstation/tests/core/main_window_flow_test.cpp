@@ -15,7 +15,7 @@ TEST(MainWindowFlow, CreationStartsWaitingWithAnEmptyState) {
   TestWorkstation t;
   t.ws.state.errorCounter = 4;
   t.ws.state.callLines = {"old"};
-  MainWindowFlow(t.ws).FormCreate();
+  MainWindowFlow(t.ws).Initialise();
   EXPECT_EQ(t.ui.statusText, "Waiting...");
   EXPECT_EQ(t.ws.state.errorCounter, 0);
   EXPECT_TRUE(t.ws.state.callLines.empty());
@@ -41,18 +41,18 @@ TEST(MainWindowFlow, ClosingWithPagesListedNeedsAnExplicitYes) {
   };
   for (const auto& c : cases) {
     TestWorkstation t;
-    if (c.pagesListed) t.ws.FBox.AddIdentifier("05 2231-07 12345 1");
+    if (c.pagesListed) t.ws.pageList.AddIdentifier("05 2231-07 12345 1");
     t.ui.yesNoAnswers = {c.answer};
     EXPECT_EQ(MainWindowFlow(t.ws).ConfirmClose(), c.closes);
     EXPECT_EQ(t.ui.questions.size(), c.pagesListed ? 1u : 0u);
   }
 }
 
-TEST(Makeini, WritesTheBatchSettingsIntoTheBackupFolder) {
+TEST(WriteBackupSettings, WritesTheBatchSettingsIntoTheBackupFolder) {
   TestWorkstation t;
   const auto folder = t.folder.path() / "Backup" / "BATCH7";
   std::filesystem::create_directories(folder);
-  Makeini(t.ui, folder, {"ftp.court.example", "scanner", "stored-secret", "/05/2231-07", "12/13/26 02:03:04"});
+  WriteBackupSettings(t.ui, folder, {"ftp.court.example", "scanner", "stored-secret", "/05/2231-07", "12/13/26 02:03:04"});
 
   const IniFile file(folder / "Wexa.ini");
   EXPECT_EQ(file.ReadString("FTP", "SERVER", ""), "ftp.court.example");
@@ -63,10 +63,10 @@ TEST(Makeini, WritesTheBatchSettingsIntoTheBackupFolder) {
   EXPECT_TRUE(t.ui.messages.empty());
 }
 
-TEST(Makeini, ReportsAFileThatWasNotCreatedAndGoesOn) {
+TEST(WriteBackupSettings, ReportsAFileThatWasNotCreatedAndGoesOn) {
   TestWorkstation t;
   const auto folder = t.folder.path() / "Backup" / "MISSING";
-  Makeini(t.ui, folder, {});
+  WriteBackupSettings(t.ui, folder, {});
   EXPECT_EQ(t.ui.messages, std::vector<std::string>{"Error Creating Ini File: " + (folder / "Wexa.ini").string()});
 }
 

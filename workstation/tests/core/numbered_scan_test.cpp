@@ -17,50 +17,50 @@ using Entries = std::vector<std::string>;
 class NumberedScanTest : public ::testing::Test {
  protected:
   NumberedScanTest() {
-    t.ws.state.lbCourt = "05";
-    t.ws.state.lbPool = "2231-07";
+    t.ws.state.courtCaption = "05";
+    t.ws.state.poolCaption = "2231-07";
   }
 
   void ScanAs(const std::string& number, std::initializer_list<int> pages) {
     t.ui.numberDialogResults.push_back({true, number});
-    t.Scan.feeder.assign(pages);
-    NumberedScan(t.ws).LMDSpeedButton3Click();
+    t.scanner.feeder.assign(pages);
+    NumberedScan(t.ws).ScanNumberedForm();
   }
 
   TestWorkstation t;
 };
 
 TEST_F(NumberedScanTest, StoresOneFormUnderTheTypedNumber) {
-  t.ws.state.lbPage = "7";
+  t.ws.state.pageCaption = "7";
   ScanAs("123", {1, 2, 3, 4, 5});
 
   EXPECT_TRUE(t.log.Contains("ENTER-NUMBER 05 2231-07"));
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), (Entries{"05 2231-07 123 1.pdf", "05 2231-07 123 1.tif",
                                                            "05 2231-07 123 2.pdf", "05 2231-07 123 2.tif"}));
   EXPECT_EQ(t.folder.Read("scan/05 2231-07 123 2.pdf"), "PDF page 2");
-  EXPECT_EQ(t.Scan.feeder, (std::deque<int>{3, 4, 5})) << "one form, two pages";
-  EXPECT_EQ(t.log.StartingWith("Scan."),
-            (Entries{"Scan.PrepareScanner", "Scan.OpenScanner", "Scan.SetScannerUiHidden 1", "Scan.SetScanOptionA 1",
-                     "Scan.AcquirePage 0 -> 1", "Scan.AcquirePage 0 -> 2", "Scan.CloseScanner"}));
-  EXPECT_TRUE(t.log.StartingWith("Imaging1.RecognizeZone").empty());
+  EXPECT_EQ(t.scanner.feeder, (std::deque<int>{3, 4, 5})) << "one form, two pages";
+  EXPECT_EQ(t.log.StartingWith("scanner."),
+            (Entries{"scanner.PrepareScanner", "scanner.OpenScanner", "scanner.SetScannerUiHidden 1", "scanner.SetScanOptionA 1",
+                     "scanner.AcquirePage 0 -> 1", "scanner.AcquirePage 0 -> 2", "scanner.CloseScanner"}));
+  EXPECT_TRUE(t.log.StartingWith("imaging.RecognizeZone").empty());
   EXPECT_EQ(t.ui.statusTexts, (Entries{"Scanning...", "Scanning...", "Finished", "Ready"}));
   EXPECT_TRUE(t.log.Contains("PAUSE 500"));
-  EXPECT_EQ(t.ws.state.lbPage, "7");
-  EXPECT_TRUE(t.Imaging1.images.empty());
+  EXPECT_EQ(t.ws.state.pageCaption, "7");
+  EXPECT_TRUE(t.imaging.images.empty());
 }
 
 TEST_F(NumberedScanTest, OnePageInTheFeederStoresOnlyTheFirstPage) {
   ScanAs("9", {1});
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 9 1"}));
-  EXPECT_TRUE(t.log.Contains("Scan.CloseScanner"));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 9 1"}));
+  EXPECT_TRUE(t.log.Contains("scanner.CloseScanner"));
 }
 
 TEST_F(NumberedScanTest, WithoutCourtAndPoolTheIdentifiersStartWithTwoBlanks) {
-  t.ws.state.lbCourt.clear();
-  t.ws.state.lbPool.clear();
+  t.ws.state.courtCaption.clear();
+  t.ws.state.poolCaption.clear();
   ScanAs("42", {1, 2});
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{"   42 1", "   42 2"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{"   42 1", "   42 2"}));
   EXPECT_TRUE(t.folder.Exists("scan/  42 2.pdf"));
 }
 
@@ -76,20 +76,20 @@ TEST_F(NumberedScanTest, SameNumberAgainReplacesTheFormOnlyOnAnExplicitYes) {
   };
   for (const auto& c : cases) {
     TestWorkstation fresh;
-    fresh.ws.state.lbCourt = "05";
-    fresh.ws.state.lbPool = "2231-07";
+    fresh.ws.state.courtCaption = "05";
+    fresh.ws.state.poolCaption = "2231-07";
     for (const auto& [number, pages] : {std::pair{"123", std::deque<int>{1, 2}}, std::pair{"123", std::deque<int>{3, 4}}}) {
       fresh.ui.numberDialogResults.push_back({true, number});
-      fresh.Scan.feeder = pages;
+      fresh.scanner.feeder = pages;
       fresh.ui.yesNoAnswers = {c.answer};
-      NumberedScan(fresh.ws).LMDSpeedButton3Click();
+      NumberedScan(fresh.ws).ScanNumberedForm();
     }
     SCOPED_TRACE(static_cast<int>(c.answer));
     EXPECT_EQ(fresh.ui.questions,
               (Entries{"05 2231-07 123 1 has already been scanned. Scan this form again and replace it?"}));
-    EXPECT_EQ(fresh.ws.FBox.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
+    EXPECT_EQ(fresh.ws.pageList.Entries(), (Entries{" 05 2231-07 123 1", " 05 2231-07 123 2"}));
     EXPECT_EQ(fresh.folder.Read("scan/05 2231-07 123 1.tif"), c.page1Tiff);
-    EXPECT_EQ(fresh.Scan.feeder, c.feederLeft);
+    EXPECT_EQ(fresh.scanner.feeder, c.feederLeft);
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(NumberedScanTest, AStoredSecondPageAloneAlsoAsksBeforeReplacing) {
   ScanAs("88", {1, 2});
   EXPECT_EQ(t.ui.questions,
             (Entries{"05 2231-07 88 2 has already been scanned. Scan this form again and replace it?"}));
-  EXPECT_TRUE(t.ws.FBox.Entries().empty());
+  EXPECT_TRUE(t.ws.pageList.Entries().empty());
   EXPECT_EQ(t.folder.Read("scan/05 2231-07 88 2.pdf"), "left from an earlier run");
 }
 
@@ -116,24 +116,24 @@ TEST_F(NumberedScanTest, ScansNothingWithoutAnAcceptedNumber) {
   for (const auto& c : cases) {
     TestWorkstation fresh;
     fresh.ui.numberDialogResults.push_back({c.answer.accepted, c.answer.number});
-    fresh.Scan.feeder = {1, 2};
-    NumberedScan(fresh.ws).LMDSpeedButton3Click();
-    EXPECT_TRUE(fresh.log.StartingWith("Scan.").empty()) << c.name;
+    fresh.scanner.feeder = {1, 2};
+    NumberedScan(fresh.ws).ScanNumberedForm();
+    EXPECT_TRUE(fresh.log.StartingWith("scanner.").empty()) << c.name;
     EXPECT_EQ(fresh.ui.messages, c.messages) << c.name;
   }
 }
 
 TEST_F(NumberedScanTest, OfflineScannerClosesTheProgram) {
-  t.Scan.offline = true;
+  t.scanner.offline = true;
   ScanAs("1", {1, 2});
   EXPECT_EQ(t.ui.messages, (Entries{"Scanner not Online connect scanner and try again."}));
-  EXPECT_TRUE(t.ws.state.timer2Enabled);
-  EXPECT_TRUE(t.ws.FBox.Empty());
+  EXPECT_TRUE(t.ws.state.closeTimerEnabled);
+  EXPECT_TRUE(t.ws.pageList.Empty());
 }
 
 TEST(NumberDialog, SaveAndScanButtonsAcceptOnlyASystemNumber) {
   const struct {
-    const char* edNum;
+    const char* systemNumber;
     bool accepted;
     const char* message;
   } cases[] = {
@@ -149,11 +149,11 @@ TEST(NumberDialog, SaveAndScanButtonsAcceptOnlyASystemNumber) {
   };
   for (const auto& c : cases) {
     TestWorkstation t;
-    EXPECT_EQ(NumberDialogButton1Click(t.ui, c.edNum), c.accepted) << c.edNum;
+    EXPECT_EQ(AcceptSystemNumber(t.ui, c.systemNumber), c.accepted) << c.systemNumber;
     if (c.accepted) {
-      EXPECT_TRUE(t.log.calls.empty()) << c.edNum;
+      EXPECT_TRUE(t.log.calls.empty()) << c.systemNumber;
     } else {
-      EXPECT_EQ(t.log.calls, (Entries{std::string("MESSAGE ") + c.message, "FOCUS edNum"})) << c.edNum;
+      EXPECT_EQ(t.log.calls, (Entries{std::string("MESSAGE ") + c.message, "FOCUS systemNumber"})) << c.systemNumber;
     }
   }
 }

@@ -15,13 +15,13 @@ using Entries = std::vector<std::string>;
 class ScanFlowTest : public ::testing::Test {
  protected:
   ScanFlowTest() {
-    t.ws.state.lbCourt = "05";
-    t.ws.state.lbPool = "2231-07";
+    t.ws.state.courtCaption = "05";
+    t.ws.state.poolCaption = "2231-07";
   }
 
-  void Feed(std::initializer_list<int> pages) { t.Scan.feeder.assign(pages); }
-  void Recognize(std::initializer_list<std::optional<std::string>> texts) { t.Imaging1.recognizedTexts.assign(texts); }
-  void Scan() { ScanFlow(t.ws).sbScanClick(); }
+  void Feed(std::initializer_list<int> pages) { t.scanner.feeder.assign(pages); }
+  void Recognize(std::initializer_list<std::optional<std::string>> texts) { t.imaging.recognizedTexts.assign(texts); }
+  void Scan() { ScanFlow(t.ws).ScanForms(); }
   std::string ScanFile(const std::string& name) const { return t.folder.Read(std::filesystem::path("scan") / name); }
 
   TestWorkstation t;
@@ -32,7 +32,7 @@ TEST_F(ScanFlowTest, NamesFirstPagesByTheirZoneAndSecondPagesAfterThem) {
   Recognize({"05 2231-07 12345 1", "unreadable"});
   Scan();
 
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 12345 1", " 05 2231-07 12345 2", " 05 2231-07 ERR0001 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 12345 1", " 05 2231-07 12345 2", " 05 2231-07 ERR0001 1",
                                           " 05 2231-07 ERR0001 2"}));
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"),
             (Entries{"05 2231-07 12345 1.pdf", "05 2231-07 12345 1.tif", "05 2231-07 12345 2.pdf",
@@ -44,48 +44,48 @@ TEST_F(ScanFlowTest, NamesFirstPagesByTheirZoneAndSecondPagesAfterThem) {
   EXPECT_EQ(t.ws.state.errorCounter, 1);
   EXPECT_EQ(t.ws.state.pageBase, "05 2231-07 ERR0001 ");
   EXPECT_EQ(t.ws.state.pageChar, "1");
-  EXPECT_EQ(t.ws.state.lbPage, "4");
-  EXPECT_TRUE(t.Imaging1.images.empty()) << "every page is discarded once stored";
+  EXPECT_EQ(t.ws.state.pageCaption, "4");
+  EXPECT_TRUE(t.imaging.images.empty()) << "every page is discarded once stored";
 }
 
 TEST_F(ScanFlowTest, SetsTheScannerUpFromTheZoneDialogAndClosesIt) {
-  t.ws.frmOCRTest.fields.cbDPI = "200";
+  t.ws.zoneDialog.fields.resolution = "200";
   Feed({});
   Scan();
-  EXPECT_EQ(t.Scan.feeder.size(), 0u);
-  EXPECT_EQ(t.log.StartingWith("Scan."),
-            (Entries{"Scan.PrepareScanner", "Scan.OpenScanner", "Scan.SetScannerUiHidden 1", "Scan.SetScanResolution 200",
-                     "Scan.SetScanOptionB 1", "Scan.SetScanOptionA 1", "Scan.SetScanOptionC 1",
-                     "Scan.SetScanOptionD 0", "Scan.AcquirePage 0 -> 0", "Scan.CloseScanner"}));
+  EXPECT_EQ(t.scanner.feeder.size(), 0u);
+  EXPECT_EQ(t.log.StartingWith("scanner."),
+            (Entries{"scanner.PrepareScanner", "scanner.OpenScanner", "scanner.SetScannerUiHidden 1", "scanner.SetScanResolution 200",
+                     "scanner.SetScanOptionB 1", "scanner.SetScanOptionA 1", "scanner.SetScanOptionC 1",
+                     "scanner.SetScanOptionD 0", "scanner.AcquirePage 0 -> 0", "scanner.CloseScanner"}));
   EXPECT_EQ(t.ui.statusTexts, (Entries{"Scanning...", "Finished", "Ready"}));
   EXPECT_TRUE(t.log.Contains("PAUSE 1000"));
-  EXPECT_TRUE(t.ws.FBox.Empty());
+  EXPECT_TRUE(t.ws.pageList.Empty());
 }
 
 TEST_F(ScanFlowTest, ShowsTheScannerInterfaceWhenTheToolsEntryIsChecked) {
   t.ws.state.showScannerInterface = true;
   Scan();
-  EXPECT_TRUE(t.log.StartingWith("Scan.SetScannerUiHidden").empty());
+  EXPECT_TRUE(t.log.StartingWith("scanner.SetScannerUiHidden").empty());
 }
 
 TEST_F(ScanFlowTest, RecognisesTheDialogZoneOfEachFirstPage) {
-  t.ws.frmOCRTest.fields.edLeft = "10";
-  t.ws.frmOCRTest.fields.edTop = "20";
-  t.ws.frmOCRTest.fields.edWidth = "30";
-  t.ws.frmOCRTest.fields.edHeight = "40";
+  t.ws.zoneDialog.fields.zoneLeft = "10";
+  t.ws.zoneDialog.fields.zoneTop = "20";
+  t.ws.zoneDialog.fields.zoneWidth = "30";
+  t.ws.zoneDialog.fields.zoneHeight = "40";
   Feed({11});
   Recognize({"05 2231-07 1234s 1"});
-  t.Imaging1.confidence = 80;
+  t.imaging.confidence = 80;
   Scan();
 
   const auto ocrFolder = (t.folder.path() / "OCR").string();
-  EXPECT_EQ(t.log.StartingWith("Imaging1.SetRecognitionZone"), (Entries{"Imaging1.SetRecognitionZone 10 20 30 40"}));
-  EXPECT_EQ(t.log.StartingWith("Imaging1.CopyZoneToClipboard"), (Entries{"Imaging1.CopyZoneToClipboard 10 20 30 40"}));
-  EXPECT_TRUE(t.log.Contains("lumoClipView.ViewClipboard"));
-  EXPECT_TRUE(t.log.Contains("Imaging1.RecognizeZone 2 " + ocrFolder + " 0,1,2,3,4,5,6,7,8,9,A,B,-"));
-  EXPECT_TRUE(t.log.Contains("Imaging1.RecognitionConfidence 5"));
-  EXPECT_TRUE(t.log.Contains("Imaging1.SaveImageAsTiff 1 " + (t.folder.path() / "scan" / "05 2231-07 12348 1.tif").string() + " 4"));
-  EXPECT_TRUE(t.log.Contains("Imaging1.SaveImageAsPdf 1 " + (t.folder.path() / "scan" / "05 2231-07 12348 1.pdf").string() +
+  EXPECT_EQ(t.log.StartingWith("imaging.SetRecognitionZone"), (Entries{"imaging.SetRecognitionZone 10 20 30 40"}));
+  EXPECT_EQ(t.log.StartingWith("imaging.CopyZoneToClipboard"), (Entries{"imaging.CopyZoneToClipboard 10 20 30 40"}));
+  EXPECT_TRUE(t.log.Contains("clipViewer.ViewClipboard"));
+  EXPECT_TRUE(t.log.Contains("imaging.RecognizeZone 2 " + ocrFolder + " 0,1,2,3,4,5,6,7,8,9,A,B,-"));
+  EXPECT_TRUE(t.log.Contains("imaging.RecognitionConfidence 5"));
+  EXPECT_TRUE(t.log.Contains("imaging.SaveImageAsTiff 1 " + (t.folder.path() / "scan" / "05 2231-07 12348 1.tif").string() + " 4"));
+  EXPECT_TRUE(t.log.Contains("imaging.SaveImageAsPdf 1 " + (t.folder.path() / "scan" / "05 2231-07 12348 1.pdf").string() +
                              " 0 0 WexaImage Brantmoor LLC"));
   EXPECT_TRUE(t.log.Contains("STATUS Reading OCR..."));
 }
@@ -105,17 +105,17 @@ TEST_F(ScanFlowTest, ErrorNumbersStayUniqueForTheWholeProgramRun) {
   Feed({2, 3});
   Recognize({"y"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 ERR0001 1", " 05 2231-07 ERR0002 1", " 05 2231-07 ERR0002 2"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 ERR0001 1", " 05 2231-07 ERR0002 1", " 05 2231-07 ERR0002 2"}));
   EXPECT_EQ(t.ws.state.errorCounter, 2);
 }
 
 TEST_F(ScanFlowTest, WithoutPoolCodeEveryFirstPageIsAnErrorPage) {
-  t.ws.state.lbCourt.clear();
-  t.ws.state.lbPool.clear();
+  t.ws.state.courtCaption.clear();
+  t.ws.state.poolCaption.clear();
   Feed({1, 2, 3});
   Recognize({"05 2231-07 12345 1", "05 2231-07 12346 1"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{"   ERR0001 1", "   ERR0001 2", "   ERR0002 1"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{"   ERR0001 1", "   ERR0001 2", "   ERR0002 1"}));
 }
 
 TEST_F(ScanFlowTest, RecognitionErrorDropsTheFormAndKeepsOtherFormsPages) {
@@ -123,7 +123,7 @@ TEST_F(ScanFlowTest, RecognitionErrorDropsTheFormAndKeepsOtherFormsPages) {
   Recognize({"05 2231-07 100 1", std::nullopt, "05 2231-07 300 1"});
   Scan();
 
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 100 1", " 05 2231-07 100 2", " 05 2231-07 300 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 100 1", " 05 2231-07 100 2", " 05 2231-07 300 1",
                                           " 05 2231-07 300 2"}));
   // Page 14 belongs to the unread form: it must not take the place of form 100's second page.
   EXPECT_EQ(ScanFile("05 2231-07 100 2.pdf"), "PDF page 12");
@@ -137,18 +137,18 @@ TEST_F(ScanFlowTest, RecognitionErrorOnTheLastPageSetsTheFailedFlag) {
   Recognize({std::nullopt});
   Scan();
   EXPECT_TRUE(t.ws.state.recognitionFailed);
-  EXPECT_TRUE(t.ws.FBox.Empty());
+  EXPECT_TRUE(t.ws.pageList.Empty());
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), Entries{});
   EXPECT_EQ(t.ui.statusTexts.back(), "Ready");
 }
 
 TEST_F(ScanFlowTest, DontOcrShowsTheZoneButStoresNothing) {
-  t.ws.frmOCRTest.fields.cbNoOCR = true;
+  t.ws.zoneDialog.fields.skipRecognition = true;
   Feed({11, 12});
   Scan();
-  EXPECT_TRUE(t.log.Contains("lumoClipView.ViewClipboard"));
-  EXPECT_TRUE(t.log.StartingWith("Imaging1.RecognizeZone").empty());
-  EXPECT_TRUE(t.ws.FBox.Empty());
+  EXPECT_TRUE(t.log.Contains("clipViewer.ViewClipboard"));
+  EXPECT_TRUE(t.log.StartingWith("imaging.RecognizeZone").empty());
+  EXPECT_TRUE(t.ws.pageList.Empty());
   EXPECT_EQ(FileNamesIn(t.folder.path() / "scan"), Entries{});
   EXPECT_EQ(t.ui.messages, (Entries{std::string(ScanFlow::kSecondPageSkipped)}));
 }
@@ -157,14 +157,14 @@ TEST_F(ScanFlowTest, OddPageCountStoresTheLastFirstPageAlone) {
   Feed({1, 2, 3});
   Recognize({"05 2231-07 1 1", "05 2231-07 2 1"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 1 1", " 05 2231-07 1 2", " 05 2231-07 2 1"}));
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 1 1", " 05 2231-07 1 2", " 05 2231-07 2 1"}));
 }
 
 TEST_F(ScanFlowTest, TwoFormsReadAsOneNumberBothKeepTheirFiles) {
   Feed({1, 2, 3, 4});
   Recognize({"05 2231-07 7 1", "05 2231-07 7 1"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 7 1", " 05 2231-07 7 2", " 05 2231-07 ERR0001 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 7 1", " 05 2231-07 7 2", " 05 2231-07 ERR0001 1",
                                           " 05 2231-07 ERR0001 2"}));
   EXPECT_EQ(ScanFile("05 2231-07 7 1.pdf"), "PDF page 1");
   EXPECT_EQ(ScanFile("05 2231-07 7 2.pdf"), "PDF page 2");
@@ -184,7 +184,7 @@ TEST_F(ScanFlowTest, NamesTakenByPagesOfAnEarlierRunAreNotReused) {
   Feed({1, 2, 3});
   Recognize({"05 2231-07 8 1", "unreadable"});
   Scan();
-  EXPECT_EQ(t.ws.FBox.Entries(), (Entries{" 05 2231-07 8 2", " 05 2231-07 ERR0001 1", " 05 2231-07 ERR0003 1",
+  EXPECT_EQ(t.ws.pageList.Entries(), (Entries{" 05 2231-07 8 2", " 05 2231-07 ERR0001 1", " 05 2231-07 ERR0003 1",
                                           " 05 2231-07 ERR0003 2", " 05 2231-07 ERR0004 1"}));
   EXPECT_EQ(ScanFile("05 2231-07 8 2.pdf"), "PDF 05 2231-07 8 2");
   EXPECT_EQ(ScanFile("05 2231-07 ERR0001 1.pdf"), "PDF 05 2231-07 ERR0001 1");
@@ -215,40 +215,40 @@ TEST_F(ScanFlowTest, IncompleteReadingsGiveErrorNames) {
   };
   for (const auto& c : cases) {
     TestWorkstation fresh;
-    fresh.ws.state.lbCourt = "05";
-    fresh.ws.state.lbPool = "2231-07";
-    fresh.Scan.feeder = {1};
-    fresh.Imaging1.recognizedTexts = {c.recognized};
-    ScanFlow(fresh.ws).sbScanClick();
+    fresh.ws.state.courtCaption = "05";
+    fresh.ws.state.poolCaption = "2231-07";
+    fresh.scanner.feeder = {1};
+    fresh.imaging.recognizedTexts = {c.recognized};
+    ScanFlow(fresh.ws).ScanForms();
     std::string entry = " ";
     entry += c.name;
-    EXPECT_EQ(fresh.ws.FBox.Entries(), Entries{entry}) << c.recognized;
+    EXPECT_EQ(fresh.ws.pageList.Entries(), Entries{entry}) << c.recognized;
   }
 }
 
 TEST_F(ScanFlowTest, OneRunTakesAtMostThreeHundredPages) {
   std::deque<int> feeder;
   for (int page = 1; page <= 301; ++page) feeder.push_back(page);
-  t.Scan.feeder = feeder;
-  for (int form = 1; form <= 150; ++form) t.Imaging1.recognizedTexts.push_back("05 2231-07 " + std::to_string(form) + " 1");
+  t.scanner.feeder = feeder;
+  for (int form = 1; form <= 150; ++form) t.imaging.recognizedTexts.push_back("05 2231-07 " + std::to_string(form) + " 1");
   Scan();
-  EXPECT_EQ(t.ws.FBox.Count(), 300u);
-  EXPECT_EQ(t.Scan.feeder, std::deque<int>{301});
-  EXPECT_EQ(t.ws.state.lbPage, "300");
-  EXPECT_TRUE(t.log.Contains("Scan.CloseScanner"));
+  EXPECT_EQ(t.ws.pageList.Count(), 300u);
+  EXPECT_EQ(t.scanner.feeder, std::deque<int>{301});
+  EXPECT_EQ(t.ws.state.pageCaption, "300");
+  EXPECT_TRUE(t.log.Contains("scanner.CloseScanner"));
 }
 
 TEST_F(ScanFlowTest, OfflineScannerClosesTheProgramWithoutScanning) {
-  t.Scan.offline = true;
+  t.scanner.offline = true;
   Feed({1});
   Scan();
   EXPECT_EQ(t.ui.messages, (Entries{"Scanner not Online connect scanner and try again."}));
-  EXPECT_TRUE(t.ws.state.timer2Enabled);
-  EXPECT_EQ(t.log.StartingWith("Scan."), (Entries{"Scan.PrepareScanner", "Scan.OpenScanner"}));
+  EXPECT_TRUE(t.ws.state.closeTimerEnabled);
+  EXPECT_EQ(t.log.StartingWith("scanner."), (Entries{"scanner.PrepareScanner", "scanner.OpenScanner"}));
   EXPECT_TRUE(t.ui.statusTexts.empty());
 
-  ScanFlow(t.ws).Timer2Timer();
-  EXPECT_FALSE(t.ws.state.timer2Enabled);
+  ScanFlow(t.ws).CloseAfterOffline();
+  EXPECT_FALSE(t.ws.state.closeTimerEnabled);
   EXPECT_EQ(t.log.calls.back(), "CLOSE");
 }
 
@@ -256,15 +256,15 @@ TEST_F(ScanFlowTest, RunEndingThroughAnErrorClosesTheScanner) {
   const struct {
     const char* name;
     std::string ZoneDialogFields::*field;
-  } cases[] = {{"resolution", &ZoneDialogFields::cbDPI}, {"zone top", &ZoneDialogFields::edTop}};
+  } cases[] = {{"resolution", &ZoneDialogFields::resolution}, {"zone top", &ZoneDialogFields::zoneTop}};
   for (const auto& c : cases) {
     TestWorkstation fresh;
-    fresh.ws.frmOCRTest.fields.*c.field = "abc";
-    fresh.Scan.feeder = {1, 2};
-    fresh.Imaging1.recognizedTexts = {"05 2231-07 1 1"};
-    EXPECT_THROW(ScanFlow(fresh.ws).sbScanClick(), ZoneFieldError) << c.name;
-    EXPECT_EQ(fresh.log.StartingWith("Scan.CloseScanner").size(), 1u) << c.name;
-    EXPECT_TRUE(fresh.ws.FBox.Empty()) << c.name;
+    fresh.ws.zoneDialog.fields.*c.field = "abc";
+    fresh.scanner.feeder = {1, 2};
+    fresh.imaging.recognizedTexts = {"05 2231-07 1 1"};
+    EXPECT_THROW(ScanFlow(fresh.ws).ScanForms(), ZoneFieldError) << c.name;
+    EXPECT_EQ(fresh.log.StartingWith("scanner.CloseScanner").size(), 1u) << c.name;
+    EXPECT_TRUE(fresh.ws.pageList.Empty()) << c.name;
   }
 }
 

@@ -47,25 +47,25 @@ class UploadTest : public ::testing::Test {
     state.password = "pass word&1";
     state.ftpPath = "/05/2231-07";
     state.textFileName = "BATCH7";
-    state.lbCourt = "05";
-    state.lbPool = "2231-07";
+    state.courtCaption = "05";
+    state.poolCaption = "2231-07";
     for (const auto& page : kPages) AddStoredPage(t, page);
   }
 
-  void Send() { Upload(t.ws, FixedTime).SbSendClick(); }
+  void Send() { Upload(t.ws, FixedTime).Send(); }
   std::filesystem::path Backup() const { return t.folder.path() / "Backup" / "BATCH7"; }
   std::string Remote(const std::string& name) const {
-    const auto found = t.FTP.remoteFiles.find("/05/2231-07/" + name);
-    return found == t.FTP.remoteFiles.end() ? std::string("<missing>") : found->second;
+    const auto found = t.ftp.remoteFiles.find("/05/2231-07/" + name);
+    return found == t.ftp.remoteFiles.end() ? std::string("<missing>") : found->second;
   }
   // The upload stopped with everything still in place for another attempt.
   void ExpectNothingCleanedAway() const {
-    EXPECT_EQ(t.ws.FBox.Count(), kPages.size());
+    EXPECT_EQ(t.ws.pageList.Count(), kPages.size());
     EXPECT_EQ(t.ws.state.textFileName, "BATCH7");
     EXPECT_EQ(t.ws.state.server, "ftp.court.example");
     EXPECT_FALSE(t.log.Contains("MESSAGE Transfer Completed"));
     EXPECT_FALSE(t.log.Contains("CLOSE"));
-    EXPECT_FALSE(t.FTP.connected);
+    EXPECT_FALSE(t.ftp.connected);
   }
 
   TestWorkstation t;
@@ -74,7 +74,7 @@ class UploadTest : public ::testing::Test {
 TEST_F(UploadTest, SendsEveryPdfAndTheGrowingTextFileThenCloses) {
   // The text file as the server receives it at each store.
   Entries textFileAtEachStore;
-  t.FTP.failOn = [&](const std::string& command) {
+  t.ftp.failOn = [&](const std::string& command) {
     if (command == "STOR BATCH7.txt") textFileAtEachStore.push_back(t.folder.Read("scan/TextFiles/BATCH7.txt"));
     return false;
   };
@@ -103,7 +103,7 @@ TEST_F(UploadTest, SendsEveryPdfAndTheGrowingTextFileThenCloses) {
   EXPECT_EQ(Remote("05 2231-07 12 1.pdf"), "PDF 05 2231-07 12 1");
 
   EXPECT_EQ(t.ui.messages, (Entries{"Transfer Completed"}));
-  EXPECT_TRUE(t.ws.FBox.Empty());
+  EXPECT_TRUE(t.ws.pageList.Empty());
   EXPECT_EQ(t.ws.state.textFileName, "");
   EXPECT_EQ(t.ws.state.server, "");
   EXPECT_EQ(t.log.calls.back(), "CLOSE");
@@ -169,27 +169,27 @@ TEST_F(UploadTest, StopsBeforeWritingAnythingForTheseLists) {
     TestWorkstation fresh;
     fresh.ws.state.server = "ftp.court.example";
     fresh.ws.state.textFileName = c.textFileName;
-    fresh.ws.state.lbCourt = "05";
-    fresh.ws.state.lbPool = "2231-07";
+    fresh.ws.state.courtCaption = "05";
+    fresh.ws.state.poolCaption = "2231-07";
     for (const auto& page : c.pages) AddStoredPage(fresh, page);
     fresh.ui.yesNoAnswers.push_back(c.testRunAnswer);
-    Upload(fresh.ws, FixedTime).SbSendClick();
+    Upload(fresh.ws, FixedTime).Send();
     EXPECT_EQ(fresh.ui.messages, c.messages) << c.name;
     EXPECT_FALSE(fresh.folder.Exists("Backup")) << c.name;
     EXPECT_TRUE(fresh.log.StartingWith("CONNECT").empty()) << c.name;
-    EXPECT_EQ(fresh.ws.FBox.Count(), c.pages.size()) << c.name;
+    EXPECT_EQ(fresh.ws.pageList.Count(), c.pages.size()) << c.name;
   }
 }
 
 TEST(Upload, ShowsTheFirstErrorPage) {
   TestWorkstation fresh;
-  fresh.ws.state.lbCourt = "05";
-  fresh.ws.state.lbPool = "2231-07";
+  fresh.ws.state.courtCaption = "05";
+  fresh.ws.state.poolCaption = "2231-07";
   for (const char* page : {"05 2231-07 11 1", "05 2231-07  1", "05 2231-07 ERR0004 1"}) AddStoredPage(fresh, page);
   fresh.ws.state.textFileName = "BATCH7";
-  Upload(fresh.ws).SbSendClick();
-  EXPECT_EQ(fresh.ws.FBox.Selection(), 1u);
-  EXPECT_TRUE(fresh.log.Contains("Imaging1.LoadImageFile " +
+  Upload(fresh.ws).Send();
+  EXPECT_EQ(fresh.ws.pageList.Selection(), 1u);
+  EXPECT_TRUE(fresh.log.Contains("imaging.LoadImageFile " +
                                  (fresh.folder.path() / "scan" / "05 2231-07  1.tif").string() + " -> 1"));
 }
 
@@ -225,18 +225,18 @@ TEST_F(UploadTest, PageWithoutPdfIsListedButNotSent) {
 // Each upload's backup holds exactly the batch as it is sent, whatever an earlier upload of the
 // same batch left; a backup that cannot be written whole leaves the last complete one.
 TEST_F(UploadTest, TheBackupIsAnExactSnapshotOfTheBatch) {
-  t.FTP.connectLeavesDisconnected = true;
+  t.ftp.connectLeavesDisconnected = true;
   Send();  // stops at the connection, after the backup of four pages
   ASSERT_EQ(FileNamesIn(Backup()),
             (Entries{"05 2231-07 11 1.pdf", "05 2231-07 11 2.pdf", "05 2231-07 12 1.pdf", "05 2231-07 12 2.pdf",
                      "BATCH7", "Wexa.ini"}));
 
   // The operator deletes the form 11 and sends again.
-  t.ws.FBox.Clear();
+  t.ws.pageList.Clear();
   for (const auto* page : {"05 2231-07 11 1", "05 2231-07 11 2"})
     std::filesystem::remove(t.folder.path() / "scan" / (std::string(page) + ".pdf"));
   t.folder.Write("scan/05 2231-07 12 2.pdf", "PDF 12 2, scanned again");
-  for (const auto* page : {"05 2231-07 12 1", "05 2231-07 12 2"}) t.ws.FBox.Append(PageList::EntryFor(page));
+  for (const auto* page : {"05 2231-07 12 1", "05 2231-07 12 2"}) t.ws.pageList.Append(PageList::EntryFor(page));
   t.ui.messages.clear();
   Send();
   EXPECT_EQ(FileNamesIn(Backup()), (Entries{"05 2231-07 12 1.pdf", "05 2231-07 12 2.pdf", "BATCH7", "Wexa.ini"}));
@@ -286,7 +286,7 @@ TEST_F(UploadTest, EmptyServerStopsAfterTheBackup) {
 }
 
 TEST_F(UploadTest, TriesToConnectTwiceAndThenReportsTheConnectionError) {
-  t.FTP.connectLeavesDisconnected = true;
+  t.ftp.connectLeavesDisconnected = true;
   Send();
   EXPECT_EQ(t.log.StartingWith("CONNECT").size(), 2u);
   EXPECT_EQ(t.ui.messages, (Entries{"Connection Error"}));
@@ -294,7 +294,7 @@ TEST_F(UploadTest, TriesToConnectTwiceAndThenReportsTheConnectionError) {
   ExpectNothingCleanedAway();
 
   // The second attempt rewrites the same backup and sends everything.
-  t.FTP.connectLeavesDisconnected = false;
+  t.ftp.connectLeavesDisconnected = false;
   t.ui.messages.clear();
   Send();
   EXPECT_EQ(t.ui.messages, (Entries{"Transfer Completed"}));
@@ -309,17 +309,17 @@ TEST_F(UploadTest, FtpErrorMidUploadClosesTheConnectionSoTheUploadCanBeRepeated)
     fresh.ws.state.programFolder = fresh.folder.path();
     for (const auto& page : kPages) AddStoredPage(fresh, page);
     const std::string failingCommand = failing;
-    fresh.FTP.failOn = [failingCommand](const std::string& command) { return command == failingCommand; };
+    fresh.ftp.failOn = [failingCommand](const std::string& command) { return command == failingCommand; };
 
-    EXPECT_THROW(Upload(fresh.ws, FixedTime).SbSendClick(), FtpError) << failing;
-    EXPECT_FALSE(fresh.FTP.connected) << failing;
+    EXPECT_THROW(Upload(fresh.ws, FixedTime).Send(), FtpError) << failing;
+    EXPECT_FALSE(fresh.ftp.connected) << failing;
     EXPECT_EQ(fresh.log.calls.back(), "DISCONNECT") << failing;
-    EXPECT_EQ(fresh.ws.FBox.Count(), kPages.size()) << failing;
+    EXPECT_EQ(fresh.ws.pageList.Count(), kPages.size()) << failing;
     EXPECT_FALSE(fresh.log.Contains("MESSAGE Transfer Completed")) << failing;
     EXPECT_EQ(fresh.ui.statusText, "Transfer Failed") << failing;
 
-    fresh.FTP.failOn = nullptr;
-    Upload(fresh.ws, FixedTime).SbSendClick();
+    fresh.ftp.failOn = nullptr;
+    Upload(fresh.ws, FixedTime).Send();
     EXPECT_EQ(fresh.ui.messages, (Entries{"Transfer Completed"})) << failing;
   }
 }
@@ -346,16 +346,16 @@ TEST_F(UploadTest, FileThatDidNotArriveWholeStopsBeforeTransferCompleted) {
     fresh.ws.state = t.ws.state;
     fresh.ws.state.programFolder = fresh.folder.path();
     for (const auto& page : kPages) AddStoredPage(fresh, page);
-    c.breakServer(fresh.FTP);
-    Upload(fresh.ws, FixedTime).SbSendClick();
+    c.breakServer(fresh.ftp);
+    Upload(fresh.ws, FixedTime).Send();
 
     ASSERT_EQ(fresh.ui.messages.size(), 1u) << c.name;
     EXPECT_NE(fresh.ui.messages[0].find(c.reported), std::string::npos) << c.name << ": " << fresh.ui.messages[0];
     EXPECT_EQ(fresh.ui.statusText, "Transfer Incomplete") << c.name;
     EXPECT_EQ(!fresh.log.StartingWith("STOR BATCH7.txt").empty(), c.textFileStored) << c.name;
     EXPECT_TRUE(fresh.log.Contains("DISCONNECT")) << c.name;
-    EXPECT_FALSE(fresh.FTP.connected) << c.name;
-    EXPECT_EQ(fresh.ws.FBox.Count(), kPages.size()) << c.name;
+    EXPECT_FALSE(fresh.ftp.connected) << c.name;
+    EXPECT_EQ(fresh.ws.pageList.Count(), kPages.size()) << c.name;
     EXPECT_EQ(fresh.ws.state.textFileName, "BATCH7") << c.name;
     EXPECT_FALSE(fresh.log.Contains("CLOSE")) << c.name;
   }
@@ -376,7 +376,7 @@ TEST_F(UploadTest, KeyThatCannotBeUsedStopsBeforeAnythingIsWritten) {
 }
 
 TEST_F(UploadTest, CancelledStoreEndsQuietlyWithEverythingInPlace) {
-  t.FTP.cancelOn = [](const std::string& command) { return command == "STOR 05 2231-07 12 1.pdf"; };
+  t.ftp.cancelOn = [](const std::string& command) { return command == "STOR 05 2231-07 12 1.pdf"; };
   Send();
   EXPECT_EQ(t.ui.messages, Entries{});
   EXPECT_EQ(t.ui.statusText, "Transfer Cancelled");
@@ -384,15 +384,15 @@ TEST_F(UploadTest, CancelledStoreEndsQuietlyWithEverythingInPlace) {
   ExpectNothingCleanedAway();
   for (const auto& page : kPages) EXPECT_TRUE(t.folder.Exists("scan/" + page + ".pdf")) << page;
 
-  t.FTP.cancelOn = nullptr;
+  t.ftp.cancelOn = nullptr;
   Send();
   EXPECT_EQ(t.ui.messages, (Entries{"Transfer Completed"}));
   EXPECT_EQ(Remote("BATCH7.txt"), CrLfLines(kPages, 4));
 }
 
 TEST_F(UploadTest, ShortPdfsAreAllNamedInOneMessage) {
-  t.FTP.shortenStoreBy["05 2231-07 11 1.pdf"] = 1;
-  t.FTP.shortenStoreBy["05 2231-07 12 2.pdf"] = 19;
+  t.ftp.shortenStoreBy["05 2231-07 11 1.pdf"] = 1;
+  t.ftp.shortenStoreBy["05 2231-07 12 2.pdf"] = 19;
   Send();
   ASSERT_EQ(t.ui.messages.size(), 1u);
   EXPECT_NE(t.ui.messages[0].find("05 2231-07 11 1.pdf (19 bytes sent, 18 bytes on the server)"), std::string::npos);

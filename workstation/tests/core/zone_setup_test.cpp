@@ -50,27 +50,27 @@ class ZoneSetupTest : public ::testing::Test {
   bool SectionStored(std::size_t i) const { return IniFile(settingsPath()).SectionExists("SCANSET" + std::to_string(i)); }
 
   Zone Fields() const {
-    const auto& f = t.ws.frmOCRTest.fields;
-    return {f.edSName, f.edTop, f.edLeft, f.edWidth, f.edHeight, f.cbDPI};
+    const auto& f = t.ws.zoneDialog.fields;
+    return {f.zoneName, f.zoneTop, f.zoneLeft, f.zoneWidth, f.zoneHeight, f.resolution};
   }
   void SetFields(const Zone& z) {
-    auto& f = t.ws.frmOCRTest.fields;
-    f.edSName = z.name;
-    f.edTop = z.top;
-    f.edLeft = z.left;
-    f.edWidth = z.width;
-    f.edHeight = z.height;
-    f.cbDPI = z.dpi;
+    auto& f = t.ws.zoneDialog.fields;
+    f.zoneName = z.name;
+    f.zoneTop = z.top;
+    f.zoneLeft = z.left;
+    f.zoneWidth = z.width;
+    f.zoneHeight = z.height;
+    f.resolution = z.dpi;
   }
   std::vector<bool> Checks() const {
     std::vector<bool> checks;
-    for (std::size_t i = 0; i < t.ws.clbSetList.Count(); ++i) checks.push_back(t.ws.clbSetList.Checked(i));
+    for (std::size_t i = 0; i < t.ws.zoneList.Count(); ++i) checks.push_back(t.ws.zoneList.Checked(i));
     return checks;
   }
-  void Create() { ZoneSetup(t.ws).FormCreate(); }
+  void Create() { ZoneSetup(t.ws).Initialise(); }
   void SelectAndLoad(std::size_t i) {
-    t.ws.clbSetList.Select(i);
-    ZoneSetup(t.ws).clbSetListClick();
+    t.ws.zoneList.Select(i);
+    ZoneSetup(t.ws).SelectZone();
   }
 
   TestWorkstation t;
@@ -94,24 +94,24 @@ TEST_F(ZoneSetupTest, FirstRunCreatesTheActualSizeZoneAndMakesItCurrent) {
   EXPECT_FALSE(file.ValueExists("SCANSET0", "DPI"));
   EXPECT_EQ(file.ReadString("SCANDEF", "NAME", ""), "ACTUAL SIZE");
 
-  EXPECT_EQ(t.ws.clbSetList.Entries(), Names{"ACTUAL SIZE"});
+  EXPECT_EQ(t.ws.zoneList.Entries(), Names{"ACTUAL SIZE"});
   EXPECT_EQ(Checks(), std::vector<bool>{true});
-  EXPECT_EQ(t.ws.clbSetList.Selection(), 0u);
-  EXPECT_EQ(t.ws.cb1.Entries(), Names{"ACTUAL SIZE"});
-  EXPECT_EQ(t.ws.cb1.text, "ACTUAL SIZE");
-  EXPECT_EQ(t.ws.cb1.Selection(), 0u);
+  EXPECT_EQ(t.ws.zoneList.Selection(), 0u);
+  EXPECT_EQ(t.ws.zoneSelector.Entries(), Names{"ACTUAL SIZE"});
+  EXPECT_EQ(t.ws.zoneSelector.text, "ACTUAL SIZE");
+  EXPECT_EQ(t.ws.zoneSelector.Selection(), 0u);
   EXPECT_EQ(Fields(), (Zone{"ACTUAL SIZE", "140", "1730", "500", "150", "300"}));
 }
 
 TEST_F(ZoneSetupTest, LoadsZonesInTableOrderAndTheDefaultBecomesCurrent) {
   WriteZones({a, b, c}, "bravo");
   Create();
-  EXPECT_EQ(t.ws.clbSetList.Entries(), (Names{"ALPHA", "BRAVO", "CHARLIE"}));
-  EXPECT_EQ(t.ws.cb1.Entries(), (Names{"ALPHA", "BRAVO", "CHARLIE"}));
+  EXPECT_EQ(t.ws.zoneList.Entries(), (Names{"ALPHA", "BRAVO", "CHARLIE"}));
+  EXPECT_EQ(t.ws.zoneSelector.Entries(), (Names{"ALPHA", "BRAVO", "CHARLIE"}));
   EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(t.ws.clbSetList.Selection(), 1u);
+  EXPECT_EQ(t.ws.zoneList.Selection(), 1u);
   EXPECT_EQ(Fields(), b);
-  EXPECT_EQ(t.ws.cb1.text, "BRAVO");
+  EXPECT_EQ(t.ws.zoneSelector.text, "BRAVO");
 }
 
 TEST_F(ZoneSetupTest, LoadsOnlySectionsWithANameUpToTheTenth) {
@@ -123,7 +123,7 @@ TEST_F(ZoneSetupTest, LoadsOnlySectionsWithANameUpToTheTenth) {
     WriteZone(file, 10, c);                    // beyond the table
   }
   Create();
-  EXPECT_EQ(t.ws.clbSetList.Entries(), (Names{"ALPHA", "BRAVO"}));
+  EXPECT_EQ(t.ws.zoneList.Entries(), (Names{"ALPHA", "BRAVO"}));
 }
 
 TEST_F(ZoneSetupTest, ZoneWithoutResolutionLoadsWith300) {
@@ -141,10 +141,10 @@ TEST_F(ZoneSetupTest, DefaultNamingNoZoneLeavesTheInitialFields) {
   WriteZones({a, b}, "GONE");
   Create();
   EXPECT_EQ(Checks(), (std::vector<bool>{false, false}));
-  EXPECT_EQ(t.ws.clbSetList.Selection(), std::nullopt);
-  EXPECT_EQ(t.ws.cb1.text, "GONE");
+  EXPECT_EQ(t.ws.zoneList.Selection(), std::nullopt);
+  EXPECT_EQ(t.ws.zoneSelector.text, "GONE");
   EXPECT_EQ(Fields(), (Zone{"ALPHA", "160", "1730", "500", "150", "300"}));
-  EXPECT_EQ(CurrentZone(t.ws.frmOCRTest.fields).top, 160);
+  EXPECT_EQ(CurrentZone(t.ws.zoneDialog.fields).top, 160);
 }
 
 TEST_F(ZoneSetupTest, SelectingFromListOrSelectorLoadsTheZone) {
@@ -152,33 +152,33 @@ TEST_F(ZoneSetupTest, SelectingFromListOrSelectorLoadsTheZone) {
   Create();
   SelectAndLoad(2);
   EXPECT_EQ(Fields(), c);
-  EXPECT_EQ(t.ws.cb1.text, "CHARLIE");
-  EXPECT_EQ(t.ws.cb1.Selection(), 2u);
+  EXPECT_EQ(t.ws.zoneSelector.text, "CHARLIE");
+  EXPECT_EQ(t.ws.zoneSelector.Selection(), 2u);
 
-  t.ws.cb1.text = "bravo";
-  ZoneTools(t.ws).cb1Change();
-  EXPECT_EQ(t.ws.clbSetList.Selection(), 1u);
+  t.ws.zoneSelector.text = "bravo";
+  ZoneTools(t.ws).SelectNamedZone();
+  EXPECT_EQ(t.ws.zoneList.Selection(), 1u);
   EXPECT_EQ(Fields(), b);
 
   // A name that is no zone selects nothing and changes nothing.
-  t.ws.cb1.text = "NOTHING";
-  ZoneTools(t.ws).cb1Change();
-  EXPECT_EQ(t.ws.clbSetList.Selection(), std::nullopt);
+  t.ws.zoneSelector.text = "NOTHING";
+  ZoneTools(t.ws).SelectNamedZone();
+  EXPECT_EQ(t.ws.zoneList.Selection(), std::nullopt);
   EXPECT_EQ(Fields(), b);
 }
 
 TEST_F(ZoneSetupTest, TogglingTheSelectedEntryMakesItTheDefault) {
   WriteZones({a, b, c}, "ALPHA");
   Create();
-  t.ws.clbSetList.Select(2);
-  t.ws.clbSetList.SetChecked(2, true);
-  ZoneSetup(t.ws).clbSetListClickCheck();
+  t.ws.zoneList.Select(2);
+  t.ws.zoneList.SetChecked(2, true);
+  ZoneSetup(t.ws).ChooseDefaultZone();
   EXPECT_EQ(Checks(), (std::vector<bool>{false, false, true}));
   EXPECT_EQ(StoredDefault(), "CHARLIE");
 
   // Also when the toggle has cleared its mark.
-  t.ws.clbSetList.Select(1);
-  ZoneSetup(t.ws).clbSetListClickCheck();
+  t.ws.zoneList.Select(1);
+  ZoneSetup(t.ws).ChooseDefaultZone();
   EXPECT_EQ(Checks(), (std::vector<bool>{false, false, false}));
   EXPECT_EQ(StoredDefault(), "BRAVO");
 }
@@ -187,23 +187,23 @@ TEST_F(ZoneSetupTest, SavingAnExistingNameInAnyCaseOverwritesThatZone) {
   WriteZones({a, b}, "ALPHA");
   Create();
   SetFields({"bravo", "99", "98", "97", "96", "200"});
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).SaveZone();
   EXPECT_EQ(StoredZone(1), (Zone{"bravo", "99", "98", "97", "96", "200"}));
   EXPECT_EQ(StoredZone(0), a);
-  EXPECT_EQ(t.ws.clbSetList.Count(), 2u);
+  EXPECT_EQ(t.ws.zoneList.Count(), 2u);
 }
 
 TEST_F(ZoneSetupTest, SavingANewNameAppendsItWithoutChangingTheDefault) {
   WriteZones({a}, "ALPHA");
   Create();
   SetFields(b);
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).SaveZone();
   EXPECT_EQ(StoredZone(1), b);
   EXPECT_EQ(StoredDefault(), "ALPHA");
-  EXPECT_EQ(t.ws.clbSetList.Entries(), (Names{"ALPHA", "BRAVO"}));
-  EXPECT_EQ(t.ws.cb1.Entries(), (Names{"ALPHA", "BRAVO"}));
+  EXPECT_EQ(t.ws.zoneList.Entries(), (Names{"ALPHA", "BRAVO"}));
+  EXPECT_EQ(t.ws.zoneSelector.Entries(), (Names{"ALPHA", "BRAVO"}));
   EXPECT_EQ(Checks(), (std::vector<bool>{true, false}));
-  EXPECT_EQ(t.ws.clbSetList.Selection(), 0u);
+  EXPECT_EQ(t.ws.zoneList.Selection(), 0u);
 }
 
 TEST_F(ZoneSetupTest, SaveRefusesWhatCannotBeStoredOrScanned) {
@@ -214,29 +214,29 @@ TEST_F(ZoneSetupTest, SaveRefusesWhatCannotBeStoredOrScanned) {
     const char* focus;
   };
   const Case cases[] = {
-      {"blank name", {"", "1", "2", "3", "4", "300"}, "Name cannot be blank.", "edSName"},
-      {"empty top", {"NEW", "", "2", "3", "4", "300"}, "Top must be a whole number.", "edTop"},
-      {"letters in left", {"NEW", "1", "2a", "3", "4", "300"}, "Left must be a whole number.", "edLeft"},
-      {"decimal width", {"NEW", "1", "2", "3.5", "4", "300"}, "Width must be a whole number.", "edWidth"},
-      {"blank height", {"NEW", "1", "2", "3", " ", "300"}, "Height must be a whole number.", "edHeight"},
-      {"resolution text", {"NEW", "1", "2", "3", "4", "high"}, "DPI must be a whole number.", "cbDPI"},
+      {"blank name", {"", "1", "2", "3", "4", "300"}, "Name cannot be blank.", "zoneName"},
+      {"empty top", {"NEW", "", "2", "3", "4", "300"}, "Top must be a whole number.", "zoneTop"},
+      {"letters in left", {"NEW", "1", "2a", "3", "4", "300"}, "Left must be a whole number.", "zoneLeft"},
+      {"decimal width", {"NEW", "1", "2", "3.5", "4", "300"}, "Width must be a whole number.", "zoneWidth"},
+      {"blank height", {"NEW", "1", "2", "3", " ", "300"}, "Height must be a whole number.", "zoneHeight"},
+      {"resolution text", {"NEW", "1", "2", "3", "4", "high"}, "DPI must be a whole number.", "resolution"},
   };
   for (const auto& c : cases) {
     TestWorkstation fresh;
-    ZoneSetup(fresh.ws).FormCreate();
+    ZoneSetup(fresh.ws).Initialise();
     const auto before = fresh.folder.Read("WexaImage.Ini");
-    auto& f = fresh.ws.frmOCRTest.fields;
-    f.edSName = c.fields.name;
-    f.edTop = c.fields.top;
-    f.edLeft = c.fields.left;
-    f.edWidth = c.fields.width;
-    f.edHeight = c.fields.height;
-    f.cbDPI = c.fields.dpi;
-    ZoneSetup(fresh.ws).LMDButton1Click();
+    auto& f = fresh.ws.zoneDialog.fields;
+    f.zoneName = c.fields.name;
+    f.zoneTop = c.fields.top;
+    f.zoneLeft = c.fields.left;
+    f.zoneWidth = c.fields.width;
+    f.zoneHeight = c.fields.height;
+    f.resolution = c.fields.dpi;
+    ZoneSetup(fresh.ws).SaveZone();
     EXPECT_EQ(fresh.ui.messages, std::vector<std::string>{c.message}) << c.name;
     EXPECT_TRUE(fresh.log.Contains(std::string("FOCUS ") + c.focus)) << c.name;
     EXPECT_EQ(fresh.folder.Read("WexaImage.Ini"), before) << c.name;
-    EXPECT_EQ(fresh.ws.clbSetList.Count(), 1u) << c.name;
+    EXPECT_EQ(fresh.ws.zoneList.Count(), 1u) << c.name;
   }
 }
 
@@ -248,15 +248,15 @@ TEST_F(ZoneSetupTest, EleventhZoneIsRefusedButExistingOnesCanStillBeSaved) {
   const auto before = t.folder.Read("WexaImage.Ini");
 
   SetFields({"ELEVEN", "1", "2", "3", "4", "300"});
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).SaveZone();
   ASSERT_EQ(t.ui.messages.size(), 1u);
   EXPECT_NE(t.ui.messages[0].find("no more than 10"), std::string::npos);
   EXPECT_EQ(t.folder.Read("WexaImage.Ini"), before);
-  EXPECT_EQ(t.ws.clbSetList.Count(), 10u);
+  EXPECT_EQ(t.ws.zoneList.Count(), 10u);
   EXPECT_FALSE(SectionStored(10));
 
   SetFields({"Z9", "5", "6", "7", "8", "200"});
-  ZoneSetup(t.ws).LMDButton1Click();
+  ZoneSetup(t.ws).SaveZone();
   EXPECT_EQ(StoredZone(9), (Zone{"Z9", "5", "6", "7", "8", "200"}));
 }
 
@@ -264,7 +264,7 @@ TEST_F(ZoneSetupTest, DeletingAMiddleZoneMovesLaterZonesDown) {
   WriteZones({a, b, c, d, e}, "ALPHA");
   Create();
   SelectAndLoad(2);
-  ZoneSetup(t.ws).Delete1Click();
+  ZoneSetup(t.ws).DeleteSelected();
 
   EXPECT_EQ(t.ui.questions, std::vector<std::string>{"Are you sure you want to delete CHARLIE?"});
   EXPECT_EQ(StoredZone(0), a);
@@ -273,17 +273,17 @@ TEST_F(ZoneSetupTest, DeletingAMiddleZoneMovesLaterZonesDown) {
   EXPECT_EQ(StoredZone(3), e);
   EXPECT_FALSE(SectionStored(4));
   EXPECT_EQ(StoredDefault(), "ALPHA");
-  EXPECT_EQ(t.ws.clbSetList.Entries(), (Names{"ALPHA", "BRAVO", "DELTA", "ECHO"}));
-  EXPECT_EQ(t.ws.cb1.Entries(), (Names{"ALPHA", "BRAVO", "DELTA", "ECHO"}));
+  EXPECT_EQ(t.ws.zoneList.Entries(), (Names{"ALPHA", "BRAVO", "DELTA", "ECHO"}));
+  EXPECT_EQ(t.ws.zoneSelector.Entries(), (Names{"ALPHA", "BRAVO", "DELTA", "ECHO"}));
   EXPECT_EQ(Checks(), (std::vector<bool>{true, false, false, false}));
-  EXPECT_EQ(t.ws.clbSetList.Selection(), 0u);
+  EXPECT_EQ(t.ws.zoneList.Selection(), 0u);
   EXPECT_EQ(Fields(), a);
 }
 
 TEST_F(ZoneSetupTest, DeletingTheDefaultMakesZoneZeroTheDefault) {
   WriteZones({a, b, c}, "BRAVO");
   Create();
-  ZoneSetup(t.ws).Delete1Click();  // BRAVO is selected after loading
+  ZoneSetup(t.ws).DeleteSelected();  // BRAVO is selected after loading
   EXPECT_EQ(StoredDefault(), "ALPHA");
   EXPECT_EQ(Checks(), (std::vector<bool>{true, false}));
   EXPECT_EQ(StoredZone(1), c);
@@ -292,19 +292,19 @@ TEST_F(ZoneSetupTest, DeletingTheDefaultMakesZoneZeroTheDefault) {
 
 TEST_F(ZoneSetupTest, DeletingTheLastZoneLeavesAnEmptyTableForTheNextStart) {
   Create();
-  ZoneSetup(t.ws).Delete1Click();
-  EXPECT_TRUE(t.ws.clbSetList.Empty());
-  EXPECT_TRUE(t.ws.cb1.Empty());
+  ZoneSetup(t.ws).DeleteSelected();
+  EXPECT_TRUE(t.ws.zoneList.Empty());
+  EXPECT_TRUE(t.ws.zoneSelector.Empty());
   EXPECT_FALSE(SectionStored(0));
   EXPECT_EQ(StoredDefault(), "ACTUAL SIZE");
 
   TestWorkstation nextStart;
   std::filesystem::copy_file(settingsPath(), nextStart.folder.path() / "WexaImage.Ini");
-  ZoneSetup(nextStart.ws).FormCreate();
-  EXPECT_TRUE(nextStart.ws.clbSetList.Empty());
+  ZoneSetup(nextStart.ws).Initialise();
+  EXPECT_TRUE(nextStart.ws.zoneList.Empty());
   EXPECT_FALSE(IniFile(nextStart.folder.path() / "WexaImage.Ini").SectionExists("SCANSET0"));
-  const auto& f = nextStart.ws.frmOCRTest.fields;
-  EXPECT_EQ((Zone{f.edSName, f.edTop, f.edLeft, f.edWidth, f.edHeight, f.cbDPI}),
+  const auto& f = nextStart.ws.zoneDialog.fields;
+  EXPECT_EQ((Zone{f.zoneName, f.zoneTop, f.zoneLeft, f.zoneWidth, f.zoneHeight, f.resolution}),
             (Zone{"ACTUAL SIZE", "160", "1730", "500", "150", "300"}));
 }
 
@@ -314,30 +314,30 @@ TEST_F(ZoneSetupTest, DeleteNeedsAnExplicitYesAndASelection) {
     Create();
     const auto before = t.folder.Read("WexaImage.Ini");
     t.ui.yesNoAnswers = {answer};
-    ZoneSetup(t.ws).Delete1Click();
+    ZoneSetup(t.ws).DeleteSelected();
     EXPECT_EQ(t.folder.Read("WexaImage.Ini"), before);
-    EXPECT_EQ(t.ws.clbSetList.Count(), 2u);
-    t.ws.clbSetList.Clear();
-    t.ws.cb1.Clear();
+    EXPECT_EQ(t.ws.zoneList.Count(), 2u);
+    t.ws.zoneList.Clear();
+    t.ws.zoneSelector.Clear();
   }
 
   Create();
-  t.ws.clbSetList.Select(std::nullopt);
+  t.ws.zoneList.Select(std::nullopt);
   t.ui.questions.clear();
-  ZoneSetup(t.ws).Delete1Click();
+  ZoneSetup(t.ws).DeleteSelected();
   EXPECT_TRUE(t.ui.questions.empty());
-  EXPECT_EQ(t.ws.clbSetList.Count(), 2u);
+  EXPECT_EQ(t.ws.zoneList.Count(), 2u);
 }
 
 TEST_F(ZoneSetupTest, DeleteNamesAndRemovesTheSelectedZoneEvenWhenTheNameFieldWasEdited) {
   WriteZones({a, b}, "ALPHA");
   Create();
   SelectAndLoad(1);
-  t.ws.frmOCRTest.fields.edSName = "ALPHA";
-  ZoneSetup(t.ws).Delete1Click();
+  t.ws.zoneDialog.fields.zoneName = "ALPHA";
+  ZoneSetup(t.ws).DeleteSelected();
   EXPECT_EQ(t.ui.questions, std::vector<std::string>{"Are you sure you want to delete BRAVO?"});
-  EXPECT_EQ(t.ws.clbSetList.Entries(), Names{"ALPHA"});
-  EXPECT_EQ(t.ws.cb1.Entries(), Names{"ALPHA"});
+  EXPECT_EQ(t.ws.zoneList.Entries(), Names{"ALPHA"});
+  EXPECT_EQ(t.ws.zoneSelector.Entries(), Names{"ALPHA"});
 }
 
 TEST_F(ZoneSetupTest, TestScanChecksCourtAndPoolBeforeScanning) {
@@ -348,56 +348,56 @@ TEST_F(ZoneSetupTest, TestScanChecksCourtAndPoolBeforeScanning) {
     const char* focus;
   };
   const Case cases[] = {
-      {"", "2231-07", "You must enter a County and Pool Code", "edcourt"},
-      {"05", "", "You must enter a Pool", "edPool"},
-      {"0/", "2231-07", nullptr, "edcourt"},
-      {"05", "..\\x", nullptr, "edPool"},
+      {"", "2231-07", "You must enter a County and Pool Code", "testCourt"},
+      {"05", "", "You must enter a Pool", "testPool"},
+      {"0/", "2231-07", nullptr, "testCourt"},
+      {"05", "..\\x", nullptr, "testPool"},
   };
   for (const auto& c : cases) {
     TestWorkstation fresh;
-    fresh.ws.frmOCRTest.fields.edcourt = c.court;
-    fresh.ws.frmOCRTest.fields.edPool = c.pool;
+    fresh.ws.zoneDialog.fields.testCourt = c.court;
+    fresh.ws.zoneDialog.fields.testPool = c.pool;
     bool scanned = false;
-    ZoneSetup(fresh.ws).Button1Click([&scanned] { scanned = true; });
+    ZoneSetup(fresh.ws).TestScan([&scanned] { scanned = true; });
     ASSERT_EQ(fresh.ui.messages.size(), 1u) << c.court << " " << c.pool;
     if (c.message) {
       EXPECT_EQ(fresh.ui.messages[0], c.message);
     }
     EXPECT_TRUE(fresh.log.Contains(std::string("FOCUS ") + c.focus)) << c.court << " " << c.pool;
     EXPECT_FALSE(scanned);
-    EXPECT_EQ(fresh.ws.state.lbCourt, "");
-    EXPECT_EQ(fresh.ws.state.lbPool, "");
+    EXPECT_EQ(fresh.ws.state.courtCaption, "");
+    EXPECT_EQ(fresh.ws.state.poolCaption, "");
   }
 }
 
 TEST_F(ZoneSetupTest, TestScanRunsTheScanAndShowsTheZoneClip) {
-  auto& f = t.ws.frmOCRTest.fields;
-  f.edcourt = "05";
-  f.edPool = "2231-07";
+  auto& f = t.ws.zoneDialog.fields;
+  f.testCourt = "05";
+  f.testPool = "2231-07";
   t.ui.okCancelAnswers = {Answer::Ok};
-  ZoneSetup(t.ws).Button1Click([this] {
+  ZoneSetup(t.ws).TestScan([this] {
     t.log.Add("SCAN");
     t.ws.state.recognitionFailed = true;
   });
-  EXPECT_EQ(t.ws.state.lbCourt, "05");
-  EXPECT_EQ(t.ws.state.lbPool, "2231-07");
+  EXPECT_EQ(t.ws.state.courtCaption, "05");
+  EXPECT_EQ(t.ws.state.poolCaption, "2231-07");
   const std::vector<std::string> expected = {"OKCANCEL Place one page in scanner click ok to test.", "SCAN",
-                                             "lumoClipView.ViewClipboard", "lumoClipView.ViewRefresh",
+                                             "clipViewer.ViewClipboard", "clipViewer.ViewRefresh",
                                              "FRONT ZoneDialog"};
   EXPECT_EQ(t.log.calls, expected);
 }
 
 TEST_F(ZoneSetupTest, TestScanCancelledOrClosedScansNothing) {
   for (const auto answer : {Answer::Cancel, Answer::Closed}) {
-    t.ws.frmOCRTest.fields.edcourt = "05";
-    t.ws.frmOCRTest.fields.edPool = "2231-07";
+    t.ws.zoneDialog.fields.testCourt = "05";
+    t.ws.zoneDialog.fields.testPool = "2231-07";
     t.ui.okCancelAnswers = {answer};
     bool scanned = false;
-    ZoneSetup(t.ws).Button1Click([&scanned] { scanned = true; });
+    ZoneSetup(t.ws).TestScan([&scanned] { scanned = true; });
     EXPECT_FALSE(scanned);
-    EXPECT_EQ(t.ws.state.lbCourt, "05");  // copied before the question
+    EXPECT_EQ(t.ws.state.courtCaption, "05");  // copied before the question
   }
-  EXPECT_FALSE(t.log.Contains("lumoClipView.ViewClipboard"));
+  EXPECT_FALSE(t.log.Contains("clipViewer.ViewClipboard"));
 }
 
 TEST_F(ZoneSetupTest, ShiftF12AloneTogglesDontOcr) {
@@ -413,47 +413,47 @@ TEST_F(ZoneSetupTest, ShiftF12AloneTogglesDontOcr) {
   };
   for (const auto& c : cases) {
     for (const bool before : {false, true}) {
-      t.ws.frmOCRTest.fields.cbNoOCR = before;
-      ZoneSetup(t.ws).FormKeyDown(c.key, c.modifiers);
-      EXPECT_EQ(t.ws.frmOCRTest.fields.cbNoOCR, c.toggles ? !before : before);
+      t.ws.zoneDialog.fields.skipRecognition = before;
+      ZoneSetup(t.ws).OnKeyDown(c.key, c.modifiers);
+      EXPECT_EQ(t.ws.zoneDialog.fields.skipRecognition, c.toggles ? !before : before);
     }
   }
-  ZoneSetup(t.ws).FormShow();
-  EXPECT_TRUE(t.ws.frmOCRTest.fields.cbNoOCR);
-  ZoneSetup(t.ws).FormClose();
-  EXPECT_FALSE(t.ws.frmOCRTest.fields.cbNoOCR);
+  ZoneSetup(t.ws).OnShow();
+  EXPECT_TRUE(t.ws.zoneDialog.fields.skipRecognition);
+  ZoneSetup(t.ws).OnClose();
+  EXPECT_FALSE(t.ws.zoneDialog.fields.skipRecognition);
 }
 
 TEST_F(ZoneSetupTest, ZonePreviewCopiesTheCurrentZoneToTheClipView) {
   SetFields({"X", "160", "1730", "500", "150", "300"});
-  ZoneTools(t.ws).SpeedButton3Click();
-  const std::vector<std::string> expected = {"Imaging1.CopyZoneToClipboard 1730 160 500 150",
-                                             "lumoClipView.ViewClipboard", "lumoClipView.ViewRefresh"};
+  ZoneTools(t.ws).PreviewZone();
+  const std::vector<std::string> expected = {"imaging.CopyZoneToClipboard 1730 160 500 150",
+                                             "clipViewer.ViewClipboard", "clipViewer.ViewRefresh"};
   EXPECT_EQ(t.log.calls, expected);
 
-  t.ws.frmOCRTest.fields.edWidth = "";
-  EXPECT_THROW(ZoneTools(t.ws).SpeedButton3Click(), ZoneFieldError);
+  t.ws.zoneDialog.fields.zoneWidth = "";
+  EXPECT_THROW(ZoneTools(t.ws).PreviewZone(), ZoneFieldError);
 }
 
 TEST_F(ZoneSetupTest, MenuAndDialogSwitches) {
-  t.ws.state.lbCourt = "05";
-  t.ws.state.lbPool = "2231-07";
-  ZoneTools(t.ws).OCRTest1Click();
-  EXPECT_EQ(t.ws.frmOCRTest.fields.edcourt, "05");
-  EXPECT_EQ(t.ws.frmOCRTest.fields.edPool, "2231-07");
+  t.ws.state.courtCaption = "05";
+  t.ws.state.poolCaption = "2231-07";
+  ZoneTools(t.ws).OpenZoneSetup();
+  EXPECT_EQ(t.ws.zoneDialog.fields.testCourt, "05");
+  EXPECT_EQ(t.ws.zoneDialog.fields.testPool, "2231-07");
 
-  ZoneTools(t.ws).ShowScannerInterface1Click();
+  ZoneTools(t.ws).ToggleScannerInterface();
   EXPECT_TRUE(t.ws.state.showScannerInterface);
-  ZoneTools(t.ws).ShowScannerInterface1Click();
+  ZoneTools(t.ws).ToggleScannerInterface();
   EXPECT_FALSE(t.ws.state.showScannerInterface);
 
-  t.ws.frmOCRTest.fields.CheckBox1 = true;
-  ZoneSetup(t.ws).CheckBox1Click();
+  t.ws.zoneDialog.fields.showScannerUi = true;
+  ZoneSetup(t.ws).ToggleScannerUi();
   EXPECT_TRUE(t.ws.state.showScannerInterface);
 
-  ZoneSetup(t.ws).Button2Click();
-  ZoneTools(t.ws).SelectScanner1Click();
-  EXPECT_EQ(t.log.StartingWith("Scan.ChooseScanner"), (std::vector<std::string>(2, "Scan.ChooseScanner 0")));
+  ZoneSetup(t.ws).SelectScanner();
+  ZoneTools(t.ws).SelectScanner();
+  EXPECT_EQ(t.log.StartingWith("scanner.ChooseScanner"), (std::vector<std::string>(2, "scanner.ChooseScanner 0")));
 }
 
 }  // namespace

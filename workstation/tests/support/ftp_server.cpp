@@ -15,13 +15,13 @@ namespace wexa::testing {
 namespace {
 
 // The folder is given by the build, not taken from __FILE__, which a compiler cache may make relative.
-std::filesystem::path scriptPath() { return std::filesystem::path(WEXA_TEST_SUPPORT_DIR) / "ftp_server.py"; }
+std::filesystem::path ScriptPath() { return std::filesystem::path(WEXA_TEST_SUPPORT_DIR) / "ftp_server.py"; }
 
 // The system's interpreter, where Debian's pyftpdlib is installed; a python3 earlier on PATH
 // (a version manager's) would not find it.
-const char* pythonPath() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+const char* PythonPath() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
-const char* modeName(FtpServer::Mode mode) {
+const char* ModeName(FtpServer::Mode mode) {
   switch (mode) {
     case FtpServer::Mode::Normal: return "normal";
     case FtpServer::Mode::StopMidTransfer: return "stop-mid-transfer";
@@ -52,7 +52,7 @@ FtpServer::~FtpServer() {
 
 bool FtpServer::running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-void FtpServer::restart(Mode mode, long after) {
+void FtpServer::Restart(Mode mode, long after) {
   stop();
   start(mode, after, port_);
 }
@@ -67,11 +67,11 @@ void FtpServer::stop() {
 void FtpServer::start(Mode mode, long after, int port) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  const std::string script = scriptPath().string(), homeArg = home_.string(), portArg = std::to_string(port),
+  const std::string script = ScriptPath().string(), homeArg = home_.string(), portArg = std::to_string(port),
                     afterArg = std::to_string(after);
-  std::vector<const char*> argv = {pythonPath(), script.c_str(), "--port", portArg.c_str(), "--home",
+  std::vector<const char*> argv = {PythonPath(), script.c_str(), "--port", portArg.c_str(), "--home",
                                    homeArg.c_str(), "--user", kUser, "--password", kPassword,
-                                   "--mode", modeName(mode), "--after", afterArg.c_str(), nullptr};
+                                   "--mode", ModeName(mode), "--after", afterArg.c_str(), nullptr};
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {

@@ -31,8 +31,8 @@ class FtpServer {
   FtpServer(const FtpServer&) = delete;
   FtpServer& operator=(const FtpServer&) = delete;
 
-  void restart(Mode mode, long after = 1000);
-  // Ends the server; the port stays reserved for restart() but refuses connections meanwhile.
+  void Restart(Mode mode, long after = 1000);
+  // Ends the server; the port stays reserved for Restart() but refuses connections meanwhile.
   void stop();
 
   int port() const { return port_; }

@@ -7,7 +7,7 @@ namespace wexa::testing {
 void AddStoredPage(TestWorkstation& t, const std::string& identifier, bool withTiff) {
   t.folder.Write(std::filesystem::path("scan") / (identifier + ".pdf"), "PDF " + identifier);
   if (withTiff) t.folder.Write(std::filesystem::path("scan") / (identifier + ".tif"), "TIFF " + identifier);
-  t.ws.FBox.Append(" " + identifier);
+  t.ws.pageList.Append(" " + identifier);
 }
 
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder) {

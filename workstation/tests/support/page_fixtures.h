@@ -1,6 +1,6 @@
 #pragma once
 // Pages as the forms list, the upload and recovery find them: files in the scan folder and entries in
-// `FBox`, and a look at which files a folder holds.
+// `pageList`, and a look at which files a folder holds.
 
 #include <filesystem>
 #include <string>

@@ -11,19 +11,19 @@ namespace {
 std::string Flag(bool on) { return on ? "1" : "0"; }
 }  // namespace
 
-void RecordingScanner::PrepareScanner() { log_.Add("Scan.PrepareScanner"); }
+void RecordingScanner::PrepareScanner() { log_.Add("scanner.PrepareScanner"); }
 
 void RecordingScanner::OpenScanner() {
-  log_.Add("Scan.OpenScanner");
+  log_.Add("scanner.OpenScanner");
   if (offline) throw std::runtime_error("No scanner is online");
 }
 
-void RecordingScanner::SetScannerUiHidden(bool hidden) { log_.Add("Scan.SetScannerUiHidden " + Flag(hidden)); }
-void RecordingScanner::SetScanResolution(int dotsPerInch) { log_.Add("Scan.SetScanResolution " + std::to_string(dotsPerInch)); }
-void RecordingScanner::SetScanOptionA(bool on) { log_.Add("Scan.SetScanOptionA " + Flag(on)); }
-void RecordingScanner::SetScanOptionB(bool on) { log_.Add("Scan.SetScanOptionB " + Flag(on)); }
-void RecordingScanner::SetScanOptionC(int value) { log_.Add("Scan.SetScanOptionC " + std::to_string(value)); }
-void RecordingScanner::SetScanOptionD(int value) { log_.Add("Scan.SetScanOptionD " + std::to_string(value)); }
+void RecordingScanner::SetScannerUiHidden(bool hidden) { log_.Add("scanner.SetScannerUiHidden " + Flag(hidden)); }
+void RecordingScanner::SetScanResolution(int dotsPerInch) { log_.Add("scanner.SetScanResolution " + std::to_string(dotsPerInch)); }
+void RecordingScanner::SetScanOptionA(bool on) { log_.Add("scanner.SetScanOptionA " + Flag(on)); }
+void RecordingScanner::SetScanOptionB(bool on) { log_.Add("scanner.SetScanOptionB " + Flag(on)); }
+void RecordingScanner::SetScanOptionC(int value) { log_.Add("scanner.SetScanOptionC " + std::to_string(value)); }
+void RecordingScanner::SetScanOptionD(int value) { log_.Add("scanner.SetScanOptionD " + std::to_string(value)); }
 
 int RecordingScanner::AcquirePage(int mode) {
   int page = 0;
@@ -31,12 +31,12 @@ int RecordingScanner::AcquirePage(int mode) {
     page = feeder.front();
     feeder.pop_front();
   }
-  log_.Add("Scan.AcquirePage " + std::to_string(mode) + " -> " + std::to_string(page));
+  log_.Add("scanner.AcquirePage " + std::to_string(mode) + " -> " + std::to_string(page));
   return page;
 }
 
-void RecordingScanner::CloseScanner() { log_.Add("Scan.CloseScanner"); }
-void RecordingScanner::ChooseScanner(int mode) { log_.Add("Scan.ChooseScanner " + std::to_string(mode)); }
+void RecordingScanner::CloseScanner() { log_.Add("scanner.CloseScanner"); }
+void RecordingScanner::ChooseScanner(int mode) { log_.Add("scanner.ChooseScanner " + std::to_string(mode)); }
 
 int RecordingPageImaging::NewImage(std::string content) {
   const int id = nextImageId_++;
@@ -60,7 +60,7 @@ void RecordingPageImaging::WriteImageFile(const std::filesystem::path& path, con
 int RecordingPageImaging::ImportScannedPage(int acquiredPage) {
   if (acquiredPage <= 0) throw std::runtime_error("no scanned page " + std::to_string(acquiredPage));
   const int id = NewImage("page " + std::to_string(acquiredPage));
-  log_.Add("Imaging1.ImportScannedPage " + std::to_string(acquiredPage) + " -> " + std::to_string(id));
+  log_.Add("imaging.ImportScannedPage " + std::to_string(acquiredPage) + " -> " + std::to_string(id));
   return id;
 }
 
@@ -70,43 +70,43 @@ int RecordingPageImaging::LoadImageFile(const std::filesystem::path& path) {
   std::ostringstream content;
   content << in.rdbuf();
   const int id = NewImage(content.str());
-  log_.Add("Imaging1.LoadImageFile " + path.string() + " -> " + std::to_string(id));
+  log_.Add("imaging.LoadImageFile " + path.string() + " -> " + std::to_string(id));
   return id;
 }
 
 void RecordingPageImaging::SaveImageAsTiff(int imageId, const std::filesystem::path& path, int compression) {
-  log_.Add("Imaging1.SaveImageAsTiff " + std::to_string(imageId) + " " + path.string() + " " +
+  log_.Add("imaging.SaveImageAsTiff " + std::to_string(imageId) + " " + path.string() + " " +
            std::to_string(compression));
   WriteImageFile(path, "TIFF " + ImageContent(imageId));
 }
 
 void RecordingPageImaging::SaveImageAsPdf(int imageId, const std::filesystem::path& path, int optionA, int optionB,
                                           const std::string& title, const std::string& author) {
-  log_.Add("Imaging1.SaveImageAsPdf " + std::to_string(imageId) + " " + path.string() + " " +
+  log_.Add("imaging.SaveImageAsPdf " + std::to_string(imageId) + " " + path.string() + " " +
            std::to_string(optionA) + " " + std::to_string(optionB) + " " + title + " " + author);
   WriteImageFile(path, "PDF " + ImageContent(imageId));
 }
 
 void RecordingPageImaging::DiscardImage(int imageId) {
-  log_.Add("Imaging1.DiscardImage " + std::to_string(imageId));
+  log_.Add("imaging.DiscardImage " + std::to_string(imageId));
   if (images.erase(imageId) == 0) throw std::runtime_error("no image with id " + std::to_string(imageId));
 }
 
 void RecordingPageImaging::SetRecognitionZone(int left, int top, int width, int height) {
-  log_.Add("Imaging1.SetRecognitionZone " + std::to_string(left) + " " + std::to_string(top) + " " +
+  log_.Add("imaging.SetRecognitionZone " + std::to_string(left) + " " + std::to_string(top) + " " +
            std::to_string(width) + " " + std::to_string(height));
 }
 
 void RecordingPageImaging::CopyZoneToClipboard(int left, int top, int width, int height) {
-  log_.Add("Imaging1.CopyZoneToClipboard " + std::to_string(left) + " " + std::to_string(top) + " " +
+  log_.Add("imaging.CopyZoneToClipboard " + std::to_string(left) + " " + std::to_string(top) + " " +
            std::to_string(width) + " " + std::to_string(height));
 }
 
-void RecordingPageImaging::PrepareRecognition() { log_.Add("Imaging1.PrepareRecognition"); }
+void RecordingPageImaging::PrepareRecognition() { log_.Add("imaging.PrepareRecognition"); }
 
 std::string RecordingPageImaging::RecognizeZone(int mode, const std::filesystem::path& dataFolder,
                                                 const std::string& characters) {
-  log_.Add("Imaging1.RecognizeZone " + std::to_string(mode) + " " + dataFolder.string() + " " + characters);
+  log_.Add("imaging.RecognizeZone " + std::to_string(mode) + " " + dataFolder.string() + " " + characters);
   if (recognizedTexts.empty()) throw std::runtime_error("recognition failed");
   auto answer = std::move(recognizedTexts.front());
   recognizedTexts.pop_front();
@@ -115,7 +115,7 @@ std::string RecordingPageImaging::RecognizeZone(int mode, const std::filesystem:
 }
 
 float RecordingPageImaging::RecognitionConfidence(int mode) {
-  log_.Add("Imaging1.RecognitionConfidence " + std::to_string(mode));
+  log_.Add("imaging.RecognitionConfidence " + std::to_string(mode));
   return confidence;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the imaging and viewer controls. They log every operation ("Scan.OpenScanner",
-// "Imaging1.SaveImageAsPdf 3 <path>", "lumoClipView.ViewClipboard") and behave as far as the workflow
+// Stand-ins for the imaging and viewer controls. They log every operation ("scanner.OpenScanner",
+// "imaging.SaveImageAsPdf 3 <path>", "clipViewer.ViewClipboard") and behave as far as the workflow
 // relies on them: the scanner delivers a scripted list of pages, images have ids, saved pages are
 // real files (whose bytes name the page), recognition answers scripted texts or errors.
 

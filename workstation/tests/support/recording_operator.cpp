@@ -63,13 +63,13 @@ NumberDialogResult RecordingOperator::NextNumberDialogResult() {
   return TakeOr(numberDialogResults, NumberDialogResult{});
 }
 
-NumberDialogResult RecordingOperator::ShowAssignNumber(const std::string& lxPool, const std::string& edNum) {
-  log_.Add("ASSIGN-NUMBER " + lxPool + " [" + edNum + "]");
+NumberDialogResult RecordingOperator::ShowAssignNumber(const std::string& formCaption, const std::string& systemNumber) {
+  log_.Add("ASSIGN-NUMBER " + formCaption + " [" + systemNumber + "]");
   return NextNumberDialogResult();
 }
 
-NumberDialogResult RecordingOperator::ShowEnterNumber(const std::string& lxPool) {
-  log_.Add("ENTER-NUMBER " + lxPool);
+NumberDialogResult RecordingOperator::ShowEnterNumber(const std::string& formCaption) {
+  log_.Add("ENTER-NUMBER " + formCaption);
   return NextNumberDialogResult();
 }
 

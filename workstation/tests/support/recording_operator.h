@@ -1,8 +1,8 @@
 #pragma once
 // The operator, scripted: answers questions and dialogs from queues and records everything the
 // workflow shows, in the shared log ("MESSAGE text", "YESNO text", "OKCANCEL text", "STATUS text",
-// "STATUS-VISIBLE 1", "PROCESS", "PAUSE 1000", "FOCUS edSName", "FRONT ZoneDialog", "RESTORE", "CLOSE",
-// "ASSIGN-NUMBER lxPool [edNum]", "ENTER-NUMBER lxPool", "BROWSE start").
+// "STATUS-VISIBLE 1", "PROCESS", "PAUSE 1000", "FOCUS zoneName", "FRONT ZoneDialog", "RESTORE", "CLOSE",
+// "ASSIGN-NUMBER formCaption [systemNumber]", "ENTER-NUMBER formCaption", "BROWSE start").
 
 #include <deque>
 #include <string>
@@ -49,8 +49,8 @@ class RecordingOperator : public OperatorUi {
   void BringToFront(Window window) override;
   void RestoreMainWindow() override;
   void CloseMainWindow() override;
-  NumberDialogResult ShowAssignNumber(const std::string& lxPool, const std::string& edNum) override;
-  NumberDialogResult ShowEnterNumber(const std::string& lxPool) override;
+  NumberDialogResult ShowAssignNumber(const std::string& formCaption, const std::string& systemNumber) override;
+  NumberDialogResult ShowEnterNumber(const std::string& formCaption) override;
   std::optional<BrowsedFolder> BrowseForFolder(const std::filesystem::path& start) override;
 
  private:

@@ -17,14 +17,14 @@ struct TestWorkstation {
 
   CallLog log;
   TempProgramFolder folder;
-  RecordingScanner Scan{log};
-  RecordingPageImaging Imaging1{log};
-  RecordingViewer PDFV{log, "PDFV"};
-  RecordingViewer lumoClipView{log, "lumoClipView"};
-  RecordingFtp FTP{log};
+  RecordingScanner scanner{log};
+  RecordingPageImaging imaging{log};
+  RecordingViewer pageViewer{log, "pageViewer"};
+  RecordingViewer clipViewer{log, "clipViewer"};
+  RecordingFtp ftp{log};
   RecordingOperator ui{log};
   TestSecretBox secrets;
-  Workstation ws{folder.path(), Seams{Scan, Imaging1, PDFV, lumoClipView, FTP, ui}};
+  Workstation ws{folder.path(), Seams{scanner, imaging, pageViewer, clipViewer, ftp, ui}};
 };
 
 }  // namespace wexa::testing

@@ -40,7 +40,7 @@ class ExecuteChannelTest : public ::testing::Test {
   };
 
   // Runs the client while this process keeps serving events, as the workstation's loop does.
-  ClientRun runClient(const QStringList& args) {
+  ClientRun RunClient(const QStringList& args) {
     QProcess client;
     client.start(QStringLiteral(WEXA_EXECUTE_PATH), args);
     EXPECT_TRUE(client.waitForStarted(10000));
@@ -69,7 +69,7 @@ TEST_F(ExecuteChannelTest, ExecuteOnTopicInAnyCaseRunsHandoffAndIsAcknowledged) 
   ASSERT_TRUE(server.start()) << server.errorText().toStdString();
 
   for (const char* topic : {"ServerCon1", "servercon1", "SERVERCON1"}) {
-    const ClientRun run = runClient({"--service", "WexaTest", "--topic", topic, "[Rcall]"});
+    const ClientRun run = RunClient({"--service", "WexaTest", "--topic", topic, "[Rcall]"});
     EXPECT_EQ(run.exitCode, 0) << topic << ": " << run.err.toStdString();
   }
   EXPECT_EQ(handoffs, 3);
@@ -80,7 +80,7 @@ TEST_F(ExecuteChannelTest, UnknownTopicIsRefusedWithoutHandoff) {
   ExecuteServer server("WexaTest", [&] { ++handoffs; }, nullptr);
   ASSERT_TRUE(server.start());
 
-  const ClientRun run = runClient({"--service", "WexaTest", "--topic", "OtherTopic"});
+  const ClientRun run = RunClient({"--service", "WexaTest", "--topic", "OtherTopic"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("unknown topic")) << run.err.toStdString();
   EXPECT_EQ(handoffs, 0);
@@ -93,14 +93,14 @@ TEST_F(ExecuteChannelTest, FailedHandoffReachesClientAndErrorReport) {
       [&](const QString& text) { reported = text; });
   ASSERT_TRUE(server.start());
 
-  const ClientRun run = runClient({"--service", "WexaTest"});
+  const ClientRun run = RunClient({"--service", "WexaTest"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("WexaCall.txt")) << run.err.toStdString();
   EXPECT_EQ(reported, "Cannot open file \"WexaCall.txt\"");
 }
 
 TEST_F(ExecuteChannelTest, NoRunningProgramIsReportedAsUnreachable) {
-  const ClientRun run = runClient({"--service", "NobodyServesThis", "--timeout", "2"});
+  const ClientRun run = RunClient({"--service", "NobodyServesThis", "--timeout", "2"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(run.err.contains("NobodyServesThis")) << run.err.toStdString();
 }
@@ -120,7 +120,7 @@ TEST_F(ExecuteChannelTest, StaleSocketFromEndedProgramDoesNotBlockTheName) {
   int handoffs = 0;
   ExecuteServer server("WexaTest", [&] { ++handoffs; }, nullptr);
   ASSERT_TRUE(server.start()) << server.errorText().toStdString();
-  EXPECT_EQ(runClient({"--service", "WexaTest"}).exitCode, 0);
+  EXPECT_EQ(RunClient({"--service", "WexaTest"}).exitCode, 0);
   EXPECT_EQ(handoffs, 1);
 }
 
@@ -133,10 +133,10 @@ TEST_F(ExecuteChannelTest, SecondInstanceLeavesTheServiceToTheFirst) {
     ExecuteServer second("WexaTest", [&] { ++secondHandoffs; }, nullptr);
     EXPECT_FALSE(second.start());
     EXPECT_TRUE(second.errorText().contains("another instance")) << second.errorText().toStdString();
-    EXPECT_EQ(runClient({"--service", "WexaTest"}).exitCode, 0);
+    EXPECT_EQ(RunClient({"--service", "WexaTest"}).exitCode, 0);
   }
   // The second instance has ended; the first still serves the name.
-  EXPECT_EQ(runClient({"--service", "WexaTest"}).exitCode, 0);
+  EXPECT_EQ(RunClient({"--service", "WexaTest"}).exitCode, 0);
   EXPECT_EQ(firstHandoffs, 2);
   EXPECT_EQ(secondHandoffs, 0);
 }

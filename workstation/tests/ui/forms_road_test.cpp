@@ -16,9 +16,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "WIUnit1.h"
-#include "lumo_viewer.h"
-#include "mannumunit.h"
+#include "enter_number_dialog.h"
+#include "main_window.h"
+#include "page_viewer.h"
 #include "program_under_test.h"
 
 namespace wexa::testing {
@@ -27,16 +27,16 @@ namespace {
 using Files = std::vector<std::string>;
 
 // Right-clicks the page list's entry and picks `action` from the pop-up menu that opens.
-void PickFromPopUp(ui::TWIMain& main, const QString& entry, QAction* action) {
-  const auto items = main.FBox->findItems(entry, Qt::MatchExactly);
+void PickFromPopUp(ui::MainWindow& main, const QString& entry, QAction* action) {
+  const auto items = main.pageList->findItems(entry, Qt::MatchExactly);
   ASSERT_EQ(items.size(), 1) << entry.toStdString();
-  main.FBox->setCurrentItem(items.first());
-  const QPoint at = main.FBox->visualItemRect(items.first()).center();
-  QTest::mouseClick(main.FBox->viewport(), Qt::RightButton, {}, at);
-  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, main.FBox->viewport()->mapToGlobal(at));
-  QApplication::sendEvent(main.FBox->viewport(), &menuEvent);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return main.PopupMenu1->isVisible(); }, 2000));
-  QTest::mouseClick(main.PopupMenu1, Qt::LeftButton, {}, main.PopupMenu1->actionGeometry(action).center());
+  main.pageList->setCurrentItem(items.first());
+  const QPoint at = main.pageList->visualItemRect(items.first()).center();
+  QTest::mouseClick(main.pageList->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, main.pageList->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(main.pageList->viewport(), &menuEvent);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.contextMenu->isVisible(); }, 2000));
+  QTest::mouseClick(main.contextMenu, Qt::LeftButton, {}, main.contextMenu->actionGeometry(action).center());
 }
 
 // Names of the files in folder that start with prefix and end with suffix.
@@ -62,48 +62,48 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   run.LoadFeeder({"05 2231-07 12345 1", "", "05 2231-07 678 1"});
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
-  auto& main = run.program->WIMain();
+  auto& main = run.program->mainWindow();
   // A workstation with large screen fonts: the forms list must still show every name whole.
-  QFont largeFont = main.FBox->font();
+  QFont largeFont = main.pageList->font();
   largeFont.setPixelSize(18);
-  main.FBox->setFont(largeFont);
+  main.pageList->setFont(largeFont);
 
   // A click on "Save forms to system" once the scan has listed its first page is not taken.
   bool clickedDuringScan = false;
   QTimer impatientOperator;
   QObject::connect(&impatientOperator, &QTimer::timeout, [&] {
-    if (clickedDuringScan || !run.program->busy() || main.FBox->count() == 0) return;
+    if (clickedDuringScan || !run.program->busy() || main.pageList->count() == 0) return;
     clickedDuringScan = true;
-    main.LMDSpeedButton1->click();
+    main.sendButton->click();
   });
   impatientOperator.start(5);
-  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  QTest::mouseClick(main.scanButton, Qt::LeftButton);
   impatientOperator.stop();
   EXPECT_TRUE(clickedDuringScan);
   EXPECT_EQ(run.operatorScript.boxes(), QStringList{}) << "nothing but the scan ran";
   const QStringList scanned = {"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 ERR0001 1",
                                "05 2231-07 ERR0001 2", "05 2231-07 678 1", "05 2231-07 678 2"};
   ASSERT_EQ(run.Listed(), scanned);
-  EXPECT_EQ(main.lbPage->text(), "6");
-  EXPECT_EQ(main.lblStat->text(), "Ready");
+  EXPECT_EQ(main.pageCaption->text(), "6");
+  EXPECT_EQ(main.statusLabel->text(), "Ready");
   EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 6u);
   EXPECT_EQ(run.ScanFolderFiles(".tif").size(), 6u);
-  EXPECT_FALSE(main.PDFV->picture().isNull()) << "the last page scanned is shown";
-  for (int i = 0; i < main.FBox->count(); ++i)
-    EXPECT_LE(main.FBox->fontMetrics().horizontalAdvance(main.FBox->item(i)->text()), main.FBox->viewport()->width())
-        << "the forms list shows " << main.FBox->item(i)->text().toStdString() << " whole";
+  EXPECT_FALSE(main.pageViewer->picture().isNull()) << "the last page scanned is shown";
+  for (int i = 0; i < main.pageList->count(); ++i)
+    EXPECT_LE(main.pageList->fontMetrics().horizontalAdvance(main.pageList->item(i)->text()), main.pageList->viewport()->width())
+        << "the forms list shows " << main.pageList->item(i)->text().toStdString() << " whole";
 
   // The upload refuses while an error name remains.
-  run.operatorScript.answerBox("You need to fix errors first.");
-  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  run.operatorScript.AnswerBox("You need to fix errors first.");
+  QTest::mouseClick(main.sendButton, Qt::LeftButton);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(run.RemoteFiles(), Files{});
 
   // Assign Number on the error form's second page renames both pages; "0" is refused first.
-  run.operatorScript.typeNumber("0");
-  run.operatorScript.answerBox("System number cannot be 0.");
-  run.operatorScript.typeNumber("4711");
-  PickFromPopUp(main, " 05 2231-07 ERR0001 2", main.Edit1);
+  run.operatorScript.TypeNumber("0");
+  run.operatorScript.AnswerBox("System number cannot be 0.");
+  run.operatorScript.TypeNumber("4711");
+  PickFromPopUp(main, " 05 2231-07 ERR0001 2", main.assignNumberAction);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 4711 1",
                                        "05 2231-07 4711 2", "05 2231-07 678 1", "05 2231-07 678 2"}));
@@ -111,17 +111,17 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   EXPECT_FALSE(std::filesystem::exists(run.folder.path() / "scan" / "05 2231-07 ERR0001 2.pdf"));
 
   // A number already listed is refused by name, and nothing is renamed.
-  run.operatorScript.typeNumber("12345");
-  run.operatorScript.answerBox("05 2231-07 12345 1: That page has already been scanned");
-  PickFromPopUp(main, " 05 2231-07 4711 1", main.Edit1);
+  run.operatorScript.TypeNumber("12345");
+  run.operatorScript.AnswerBox("05 2231-07 12345 1: That page has already been scanned");
+  PickFromPopUp(main, " 05 2231-07 4711 1", main.assignNumberAction);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 4711 1",
                                        "05 2231-07 4711 2", "05 2231-07 678 1", "05 2231-07 678 2"}));
   EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 6u);
 
   // Delete removes both pages' PDFs and entries after the question; the TIFFs stay for now.
-  run.operatorScript.answerBox("Are you sure you want to delete 05 2231-07 678 1?", QMessageBox::Yes);
-  PickFromPopUp(main, " 05 2231-07 678 1", main.Delete1);
+  run.operatorScript.AnswerBox("Are you sure you want to delete 05 2231-07 678 1?", QMessageBox::Yes);
+  PickFromPopUp(main, " 05 2231-07 678 1", main.deleteAction);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 4711 1",
                                        "05 2231-07 4711 2"}));
@@ -131,17 +131,17 @@ TEST(FormsRoad, ScanRenumberDeleteAndUploadUntilTheProgramCloses) {
   // The upload sends every PDF and the batch text file, then the program closes and the scan
   // folder is emptied.
   QList<int> progress;
-  QObject::connect(main.pbUpload, &QProgressBar::valueChanged, [&](int value) { progress << value; });
-  run.operatorScript.answerBox("Transfer Completed");
-  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  QObject::connect(main.uploadProgress, &QProgressBar::valueChanged, [&](int value) { progress << value; });
+  run.operatorScript.AnswerBox("Transfer Completed");
+  QTest::mouseClick(main.sendButton, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 10000));
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(run.RemoteFiles(), Files({"05 2231-07 12345 1.pdf", "05 2231-07 12345 2.pdf", "05 2231-07 4711 1.pdf",
                                       "05 2231-07 4711 2.pdf", "BATCH7.txt"}));
   EXPECT_EQ(ReadFile(run.remoteFolder / "BATCH7.txt"),
             "05 2231-07 12345 1\r\n05 2231-07 12345 2\r\n05 2231-07 4711 1\r\n05 2231-07 4711 2\r\n");
-  EXPECT_EQ(main.pbUpload->text(), "8 of 8 files") << "four PDFs and four stores of the growing text file";
-  EXPECT_EQ(progress.last(), main.pbUpload->maximum());
+  EXPECT_EQ(main.uploadProgress->text(), "8 of 8 files") << "four PDFs and four stores of the growing text file";
+  EXPECT_EQ(progress.last(), main.uploadProgress->maximum());
   EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files{});
   EXPECT_EQ(run.ScanFolderFiles(".tif"), Files{});
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
@@ -186,10 +186,10 @@ TEST(FormsRoad, BackupRecoveryThroughTheFolderBrowser) {
                    "[FTP]\r\nSERVER=ftp.example.org\r\nUserName=clerk\r\nPassword=pw\r\nFTPPATH=/07/5120-03\r\n");
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
-  auto& main = run.program->WIMain();
+  auto& main = run.program->mainWindow();
 
-  run.operatorScript.chooseFolder(QString::fromStdString(backup.string()));
-  QTest::mouseClick(main.LMDSpeedButton4, Qt::LeftButton);
+  run.operatorScript.ChooseFolder(QString::fromStdString(backup.string()));
+  QTest::mouseClick(main.backupButton, Qt::LeftButton);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   QStringList listed = run.Listed();
   listed.sort();
@@ -199,10 +199,10 @@ TEST(FormsRoad, BackupRecoveryThroughTheFolderBrowser) {
   EXPECT_EQ(state.server, "ftp.example.org");
   EXPECT_EQ(state.ftpPath, "/07/5120-03");
   EXPECT_EQ(state.textFileName, "BATCH5");
-  EXPECT_EQ(main.lbCourt->text(), "07");
-  EXPECT_EQ(main.lbPool->text(), "5120-03");
-  EXPECT_EQ(main.lblStat->text(), "Ready");
-  EXPECT_TRUE(main.PDFV->picture().isNull()) << "the viewer is cleared, releasing the file";
+  EXPECT_EQ(main.courtCaption->text(), "07");
+  EXPECT_EQ(main.poolCaption->text(), "5120-03");
+  EXPECT_EQ(main.statusLabel->text(), "Ready");
+  EXPECT_TRUE(main.pageViewer->picture().isNull()) << "the viewer is cleared, releasing the file";
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 
@@ -212,32 +212,32 @@ TEST(FormsRoad, NumberedScanTakesOneFormUnderTheTypedNumber) {
   run.LoadFeeder({"", ""});
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
-  auto& main = run.program->WIMain();
+  auto& main = run.program->mainWindow();
 
   QString caption;
   run.operatorScript.expect("Enter Number", [&](QWidget* modal) {
-    auto* dialog = qobject_cast<ui::TfrmManScan*>(modal);
+    auto* dialog = qobject_cast<ui::EnterNumberDialog*>(modal);
     if (!dialog) return false;
-    caption = dialog->lxPool->text();
-    dialog->edNum->setText("123");
-    dialog->Button1->click();
+    caption = dialog->formCaption->text();
+    dialog->systemNumber->setText("123");
+    dialog->acceptButton->click();
     return true;
   });
-  QTest::mouseClick(main.LMDSpeedButton3, Qt::LeftButton);
+  QTest::mouseClick(main.numberedScanButton, Qt::LeftButton);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(caption, "05 2231-07");
   EXPECT_EQ(run.Listed(), QStringList({"05 2231-07 123 1", "05 2231-07 123 2"}));
   EXPECT_EQ(run.ScanFolderFiles(".pdf"), Files({"05 2231-07 123 1.pdf", "05 2231-07 123 2.pdf"}));
-  EXPECT_EQ(main.lblStat->text(), "Ready");
+  EXPECT_EQ(main.statusLabel->text(), "Ready");
 
   // Closing the dialog without its buttons scans nothing, though the last use was "Scan".
   run.operatorScript.expect("Enter Number, closed", [](QWidget* modal) {
-    auto* dialog = qobject_cast<ui::TfrmManScan*>(modal);
+    auto* dialog = qobject_cast<ui::EnterNumberDialog*>(modal);
     if (!dialog) return false;
     dialog->close();
     return true;
   });
-  QTest::mouseClick(main.LMDSpeedButton3, Qt::LeftButton);
+  QTest::mouseClick(main.numberedScanButton, Qt::LeftButton);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_EQ(run.Listed().size(), 2);
   EXPECT_EQ(run.ScanFolderFiles(".pdf").size(), 2u);

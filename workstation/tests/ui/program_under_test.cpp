@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <atomic>
 
-#include "WIUnit1.h"
 #include "adapters/pdf_page_writer.h"
 #include "adapters/tiff_page_writer.h"
 #include "core/working_state.h"
 #include "form_page_drawing.h"
+#include "main_window.h"
 
 namespace wexa::testing {
 
@@ -70,34 +70,34 @@ void ProgramUnderTest::WriteCallFile(const std::string& line) { folder.Write("We
 void ProgramUnderTest::LoadFeeder(const std::vector<std::string>& firstPageIdentifiers) {
   int sheet = 0;
   for (const auto& identifier : firstPageIdentifiers) {
-    for (const auto& page : {drawFormPage(identifier), drawFormPage("")}) {
+    for (const auto& page : {DrawFormPage(identifier), DrawFormPage("")}) {
       const auto name = "sheet" + std::to_string(100 + sheet++) + ".tif";
-      adapters::writeTiffPage(page, folder.path() / "feeder" / name);
+      adapters::WriteTiffPage(page, folder.path() / "feeder" / name);
     }
   }
 }
 
 void ProgramUnderTest::WritePagePdf(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
-  adapters::writePdfPage(drawFormPage(""), path, {"WexaImage", "Brantmoor LLC"});
+  adapters::WritePdfPage(DrawFormPage(""), path, {"WexaImage", "Brantmoor LLC"});
 }
 
 void ProgramUnderTest::Start() {
   program = std::make_unique<ui::WexaProgram>(ui::ProgramOptions{
       .programFile = folder.path() / programName_,
-      .timings = {.timer3Ms = 100, .timer2Ms = 100, .pauseScale = 0.0}});
+      .timings = {.handoffTimerMs = 100, .closeTimerMs = 100, .pauseScale = 0.0}});
   program->Start();
 }
 
 bool ProgramUnderTest::WaitForHandoff() {
-  auto& main = program->WIMain();
-  return QTest::qWaitFor([&] { return main.Panel5->isEnabled() && !main.Timer3->isActive() && !program->busy(); },
+  auto& main = program->mainWindow();
+  return QTest::qWaitFor([&] { return main.toolbar->isEnabled() && !main.handoffTimer->isActive() && !program->busy(); },
                          20000);
 }
 
 QStringList ProgramUnderTest::Listed() const {
   QStringList ids;
-  const auto* list = program->WIMain().FBox;
+  const auto* list = program->mainWindow().pageList;
   for (int i = 0; i < list->count(); ++i) ids << list->item(i)->text().mid(1);
   return ids;
 }

@@ -39,7 +39,7 @@ class ProgramUnderTest {
 
   // Creates the program and runs its start-up.
   void Start();
-  // Waits until the first hand-off has run (Timer3 enabled the toolbar) and the status settled.
+  // Waits until the first hand-off has run (handoffTimer enabled the toolbar) and the status settled.
   bool WaitForHandoff();
 
   // The page list's identifiers as the window shows them.

@@ -14,47 +14,47 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "WIUnit1.h"
-#include "edNumUnit1.h"
+#include "assign_number_dialog.h"
+#include "enter_number_dialog.h"
 #include "execute_link.h"
 #include "instance_lock.h"
-#include "mannumunit.h"
-#include "ocretupUnit1.h"
+#include "main_window.h"
 #include "program_under_test.h"
+#include "zone_setup_dialog.h"
 
 namespace wexa::testing {
 namespace {
 
-TEST(StartUp, WindowsInOrderLeftoverPagesThenTheHandOffAfterTimer3) {
+TEST(StartUp, WindowsInOrderLeftoverPagesThenTheHandOffAfterTheHandoffTimer) {
   ProgramUnderTest run;
   run.WriteCallFile(run.CallLine());
   run.WritePagePdf(run.folder.path() / "scan" / "05 2231-07 777 1.pdf");
-  run.operatorScript.answerBox("Files found.");
+  run.operatorScript.AnswerBox("Files found.");
   run.Start();
-  auto& main = run.program->WIMain();
+  auto& main = run.program->mainWindow();
 
   EXPECT_EQ(QApplication::applicationName(), "WexaImage");
   EXPECT_EQ(main.windowTitle(), "Wexa Image");
   EXPECT_EQ(main.size(), QSize(716, 652));
-  EXPECT_EQ(run.program->frmOCRTest().windowTitle(), "OCR Zone Setup");
-  EXPECT_EQ(run.program->frmEdNum().windowTitle(), "Assign Number");
-  EXPECT_EQ(run.program->frmManScan().windowTitle(), "Enter Number");
+  EXPECT_EQ(run.program->zoneDialog().windowTitle(), "OCR Zone Setup");
+  EXPECT_EQ(run.program->assignNumberDialog().windowTitle(), "Assign Number");
+  EXPECT_EQ(run.program->enterNumberDialog().windowTitle(), "Enter Number");
   // The zone dialog, created after the main window, filled its zone selector.
-  ASSERT_EQ(main.cb1->count(), 2);
-  EXPECT_EQ(main.cb1->itemText(1), "ACTUAL SIZE");
-  EXPECT_EQ(main.cb1->currentText(), "TEST FORMS");
-  EXPECT_FALSE(main.Panel5->isEnabled());
-  EXPECT_EQ(main.lblStat->text(), "Waiting...");
-  EXPECT_EQ(main.lbPage->text(), "0");
-  for (QWidget* hidden : {static_cast<QWidget*>(main.sbScan), static_cast<QWidget*>(main.sbView),
-                          static_cast<QWidget*>(main.SbSend), static_cast<QWidget*>(main.btnTools),
-                          static_cast<QWidget*>(main.Button1), static_cast<QWidget*>(main.SpeedButton2)})
+  ASSERT_EQ(main.zoneSelector->count(), 2);
+  EXPECT_EQ(main.zoneSelector->itemText(1), "ACTUAL SIZE");
+  EXPECT_EQ(main.zoneSelector->currentText(), "TEST FORMS");
+  EXPECT_FALSE(main.toolbar->isEnabled());
+  EXPECT_EQ(main.statusLabel->text(), "Waiting...");
+  EXPECT_EQ(main.pageCaption->text(), "0");
+  for (QWidget* hidden : {static_cast<QWidget*>(main.hiddenScanButton), static_cast<QWidget*>(main.hiddenViewButton),
+                          static_cast<QWidget*>(main.hiddenSendButton), static_cast<QWidget*>(main.hiddenToolsButton),
+                          static_cast<QWidget*>(main.loadButton), static_cast<QWidget*>(main.testFtpButton)})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-  EXPECT_EQ(main.btnScan->toolTip(), "Scan forms");
-  EXPECT_EQ(main.LMDSpeedButton1->toolTip(), "Save forms to system");
+  EXPECT_EQ(main.scanButton->toolTip(), "Scan forms");
+  EXPECT_EQ(main.sendButton->toolTip(), "Save forms to system");
 
-  // FormShow: the page left from an earlier run is listed and announced before the hand-off.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return main.Timer3->isActive(); }, 5000));
+  // OnShow: the page left from an earlier run is listed and announced before the hand-off.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.handoffTimer->isActive(); }, 5000));
   EXPECT_EQ(run.Listed(), QStringList{"05 2231-07 777 1"});
   EXPECT_EQ(run.operatorScript.boxes(), QStringList{"Files found."});
   EXPECT_TRUE(ui::IsInstanceRunning());
@@ -65,20 +65,20 @@ TEST(StartUp, WindowsInOrderLeftoverPagesThenTheHandOffAfterTimer3) {
   EXPECT_EQ(link.item, "dde1");
 
   ASSERT_TRUE(run.WaitForHandoff());
-  EXPECT_EQ(main.lblStat->text(), "BATCH7 Ready");
-  EXPECT_EQ(main.lbCourt->text(), "05");
-  EXPECT_EQ(main.lbPool->text(), "2231-07");
-  EXPECT_EQ(run.program->frmOCRTest().edcourt->text(), "05");
-  EXPECT_EQ(run.program->frmOCRTest().edPool->text(), "2231-07");
+  EXPECT_EQ(main.statusLabel->text(), "BATCH7 Ready");
+  EXPECT_EQ(main.courtCaption->text(), "05");
+  EXPECT_EQ(main.poolCaption->text(), "2231-07");
+  EXPECT_EQ(run.program->zoneDialog().testCourt->text(), "05");
+  EXPECT_EQ(run.program->zoneDialog().testPool->text(), "2231-07");
 
   // Closing with pages listed asks first; No keeps the window and the pages.
   const auto leftover = run.folder.path() / "scan" / "05 2231-07 777 1.pdf";
   const char* question = "If you continue all images scanned in this session will be removed, Continue?";
-  run.operatorScript.answerBox(question, QMessageBox::No);
+  run.operatorScript.AnswerBox(question, QMessageBox::No);
   main.close();
   EXPECT_TRUE(main.isVisible());
   EXPECT_TRUE(std::filesystem::exists(leftover));
-  run.operatorScript.answerBox(question, QMessageBox::Yes);
+  run.operatorScript.AnswerBox(question, QMessageBox::Yes);
   main.close();
   EXPECT_FALSE(main.isVisible());
   EXPECT_FALSE(std::filesystem::exists(leftover));
@@ -86,15 +86,15 @@ TEST(StartUp, WindowsInOrderLeftoverPagesThenTheHandOffAfterTimer3) {
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 
-TEST(StartUp, WithoutAScannerTheProgramClosesThroughTimer2) {
+TEST(StartUp, WithoutAScannerTheProgramClosesThroughTheCloseTimer) {
   ProgramUnderTest run;
   run.WriteCallFile(run.CallLine());
   std::filesystem::remove_all(run.folder.path() / "feeder");
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
-  auto& main = run.program->WIMain();
-  run.operatorScript.answerBox("Scanner not Online connect scanner and try again.");
-  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  auto& main = run.program->mainWindow();
+  run.operatorScript.AnswerBox("Scanner not Online connect scanner and try again.");
+  QTest::mouseClick(main.scanButton, Qt::LeftButton);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 5000));
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
@@ -116,22 +116,22 @@ TEST(StartUp, AnExecuteFromTheCallingProgramRunsTheHandOffAgain) {
   run.WriteCallFile(run.CallLine());
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
-  auto& main = run.program->WIMain();
-  ASSERT_EQ(main.lbPool->text(), "2231-07");
+  auto& main = run.program->mainWindow();
+  ASSERT_EQ(main.poolCaption->text(), "2231-07");
 
   run.WriteCallFile(run.CallLine("/07/5120-03", "BATCH9.TXT"));
   QString output;
   EXPECT_EQ(SendExecute({"--service", run.program->service(), "--topic", "servercon1", "[Rcall]"}, &output), 0)
       << output.toStdString();
-  EXPECT_EQ(main.lbCourt->text(), "07");
-  EXPECT_EQ(main.lbPool->text(), "5120-03");
-  EXPECT_EQ(main.lblStat->text(), "BATCH9 Ready");
+  EXPECT_EQ(main.courtCaption->text(), "07");
+  EXPECT_EQ(main.poolCaption->text(), "5120-03");
+  EXPECT_EQ(main.statusLabel->text(), "BATCH9 Ready");
   EXPECT_EQ(run.program->workstation().state.ftpPath, "/07/5120-03");
 
   // Another topic is refused and changes nothing.
   run.WriteCallFile(run.CallLine("/09/1111-01", "BATCH3.TXT"));
   EXPECT_EQ(SendExecute({"--service", run.program->service(), "--topic", "Other"}, &output), 1) << output.toStdString();
-  EXPECT_EQ(main.lbPool->text(), "5120-03");
+  EXPECT_EQ(main.poolCaption->text(), "5120-03");
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 
@@ -144,14 +144,14 @@ TEST(StartUp, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
     return true;
   });
   run.Start();
-  auto& main = run.program->WIMain();
+  auto& main = run.program->mainWindow();
   ASSERT_TRUE(run.WaitForHandoff());
   EXPECT_EQ(run.operatorScript.pending(), 0u) << "the failed read of the call file was reported";
-  // Timer3 opened the toolbar before the hand-off failed, and the program still works.
-  EXPECT_TRUE(main.Panel5->isEnabled());
-  QTest::mouseClick(main.btnScan, Qt::LeftButton);
-  EXPECT_EQ(main.lblStat->text(), "Ready");
-  EXPECT_EQ(main.lbPage->text(), "0");
+  // handoffTimer opened the toolbar before the hand-off failed, and the program still works.
+  EXPECT_TRUE(main.toolbar->isEnabled());
+  QTest::mouseClick(main.scanButton, Qt::LeftButton);
+  EXPECT_EQ(main.statusLabel->text(), "Ready");
+  EXPECT_EQ(main.pageCaption->text(), "0");
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 

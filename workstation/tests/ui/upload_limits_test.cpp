@@ -16,8 +16,8 @@
 
 #include <fstream>
 
-#include "WIUnit1.h"
 #include "core/ini_file.h"
+#include "main_window.h"
 #include "program_under_test.h"
 
 namespace wexa::testing {
@@ -71,7 +71,7 @@ struct BatchProgram {
     const auto scan = run.folder.path() / "scan";
     run.WritePagePdf(scan / kScanned[1]);
     WriteLargePdf(scan / kScanned[1], scan / kScanned[0]);
-    run.operatorScript.answerBox("Files found.");
+    run.operatorScript.AnswerBox("Files found.");
     run.Start();
     ASSERT_TRUE(run.WaitForHandoff());
     ASSERT_EQ(run.Listed(), kListed);
@@ -82,15 +82,15 @@ struct BatchProgram {
     EXPECT_EQ(run.ScanFolderFiles(".pdf"), kScanned);
     EXPECT_EQ(std::filesystem::file_size(run.folder.path() / "scan" / kScanned[0]), 16'000'000u);
     EXPECT_TRUE(std::filesystem::exists(run.folder.path() / "Backup" / "BATCH7" / kScanned[0]));
-    EXPECT_TRUE(run.program->WIMain().isVisible());
+    EXPECT_TRUE(run.program->mainWindow().isVisible());
   }
 
   // The next upload, to a healthy server unless told otherwise, delivers the batch and closes the program.
   void ExpectARepeatDelivers(FtpServer::Mode mode = FtpServer::Mode::Normal) {
-    auto& main = run.program->WIMain();
-    run.server.restart(mode);
-    run.operatorScript.answerBox("Transfer Completed");
-    QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+    auto& main = run.program->mainWindow();
+    run.server.Restart(mode);
+    run.operatorScript.AnswerBox("Transfer Completed");
+    QTest::mouseClick(main.sendButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 20000));
     EXPECT_EQ(run.RemoteFiles(), Files({kScanned[0], kScanned[1], "BATCH7.txt"}));
     EXPECT_EQ(std::filesystem::file_size(run.remoteFolder / kScanned[0]), 16'000'000u);
@@ -116,14 +116,14 @@ TEST(UploadLimits, EveryStallEndsWithinItsLimitAndARepeatDelivers) {
     BatchProgram batch;
     auto& run = batch.run;
     batch.StartWithBatch(1);
-    auto& main = run.program->WIMain();
-    run.server.restart(c.mode, 256 * 1024);
+    auto& main = run.program->mainWindow();
+    run.server.Restart(c.mode, 256 * 1024);
 
-    run.operatorScript.answerBox(c.shown);
+    run.operatorScript.AnswerBox(c.shown);
     EventLoopWatch watch;
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(main.sendButton, Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 12000);
     EXPECT_LT(watch.longestGapMs(), 1000) << "the window ran its messages while the server stalled";
     EXPECT_EQ(run.operatorScript.pending(), 0u) << run.operatorScript.boxes().join("\n").toStdString();
@@ -138,28 +138,28 @@ TEST(UploadLimits, CancelStopsAStoreInTheMiddleAndNothingElseStartsMeanwhile) {
   auto& run = batch.run;
   run.LoadFeeder({"05 2231-07 777 1"});
   batch.StartWithBatch(60);
-  auto& main = run.program->WIMain();
-  run.server.restart(FtpServer::Mode::StallStore, 256 * 1024);
+  auto& main = run.program->mainWindow();
+  run.server.Restart(FtpServer::Mode::StallStore, 256 * 1024);
 
   // Once the store has moved the progress, the operator tries to scan and then cancels.
   bool cancelled = false;
   QTimer operatorHand;
   QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-    if (cancelled || !main.btnCancelUpload->isVisible() || main.pbUpload->value() == 0) return;
-    main.btnScan->click();
+    if (cancelled || !main.cancelUploadButton->isVisible() || main.uploadProgress->value() == 0) return;
+    main.scanButton->click();
     cancelled = true;
-    QTest::mouseClick(main.btnCancelUpload, Qt::LeftButton);
+    QTest::mouseClick(main.cancelUploadButton, Qt::LeftButton);
   });
   operatorHand.start(50);
   QElapsedTimer clock;
   clock.start();
-  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(main.sendButton, Qt::LeftButton);
   operatorHand.stop();
 
   EXPECT_TRUE(cancelled);
   EXPECT_LT(clock.elapsed(), 10000);
-  EXPECT_EQ(main.lblStat->text(), "Transfer Cancelled");
-  EXPECT_FALSE(main.btnCancelUpload->isVisible());
+  EXPECT_EQ(main.statusLabel->text(), "Transfer Cancelled");
+  EXPECT_FALSE(main.cancelUploadButton->isVisible());
   EXPECT_EQ(run.operatorScript.boxes(), QStringList{"Files found."}) << "a cancel needs no message";
   EXPECT_EQ(run.ScanFolderFiles(".tif"), Files{}) << "the scan clicked meanwhile did not start";
   batch.ExpectNothingRemoved();
@@ -207,8 +207,8 @@ TEST(UploadLimits, AServerHoldingAStepNeverHoldsTheWindowAndCancelReturnsAtOnce)
     BatchProgram batch;
     auto& run = batch.run;
     batch.StartWithBatch(30, 30);
-    auto& main = run.program->WIMain();
-    run.server.restart(c.mode, 256 * 1024);
+    auto& main = run.program->mainWindow();
+    run.server.Restart(c.mode, 256 * 1024);
     const auto remoteBig = run.remoteFolder / kScanned[0];
 
     // The operator's hand: once the server holds the step, an execute arrives; once it is
@@ -234,11 +234,11 @@ TEST(UploadLimits, AServerHoldingAStepNeverHoldsTheWindowAndCancelReturnsAtOnce)
       if (!probing || !probe.Answered()) return;
       cancelled = true;
       sinceCancel.start();
-      QTest::mouseClick(main.btnCancelUpload, Qt::LeftButton);
+      QTest::mouseClick(main.cancelUploadButton, Qt::LeftButton);
     });
     operatorHand.start(25);
     EventLoopWatch watch;
-    QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(main.sendButton, Qt::LeftButton);
     const qint64 cancelTookMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     const qint64 longestGapMs = watch.longestGapMs();
     operatorHand.stop();
@@ -252,7 +252,7 @@ TEST(UploadLimits, AServerHoldingAStepNeverHoldsTheWindowAndCancelReturnsAtOnce)
     EXPECT_EQ(probe.exitCode(), 1) << "refused while the upload runs: " << probe.output().toStdString();
     EXPECT_LT(cancelTookMs, kWithinOneSecond);
     EXPECT_LT(longestGapMs, kWithinOneSecond) << "the window ran its messages while the server held the step";
-    EXPECT_EQ(main.lblStat->text(), "Transfer Cancelled");
+    EXPECT_EQ(main.statusLabel->text(), "Transfer Cancelled");
     EXPECT_EQ(run.operatorScript.boxes(), QStringList{"Files found."})
         << "neither the cancel nor the execute shows a box";
     batch.ExpectNothingRemoved();
@@ -267,25 +267,25 @@ TEST(UploadLimits, AServerSilentAtQuitNeverHoldsTheWindow) {
   BatchProgram batch;
   auto& run = batch.run;
   batch.StartWithBatch(30, 30);
-  auto& main = run.program->WIMain();
-  run.server.restart(FtpServer::Mode::SilentQuit);
+  auto& main = run.program->mainWindow();
+  run.server.Restart(FtpServer::Mode::SilentQuit);
 
   ExecuteProbe handoff;
   handoff.Send(run.program->service());
   ASSERT_TRUE(QTest::qWaitFor([&] { return handoff.Answered(); }, 40000));
   EXPECT_EQ(handoff.exitCode(), 0) << handoff.output().toStdString();
   EXPECT_LT(handoff.answeredMs(), kWithinOneSecond) << "the connection test does not wait for the QUIT";
-  EXPECT_EQ(main.lblStat->text(), "BATCH7 Ready");
+  EXPECT_EQ(main.statusLabel->text(), "BATCH7 Ready");
 
   // Cancel as soon as the first file is stored, before the next step says anything to the server.
   QElapsedTimer sinceCancel;
-  QObject::connect(main.pbUpload, &QProgressBar::valueChanged, main.pbUpload, [&](int value) {
+  QObject::connect(main.uploadProgress, &QProgressBar::valueChanged, main.uploadProgress, [&](int value) {
     if (value < 100 || sinceCancel.isValid()) return;
     sinceCancel.start();
-    main.btnCancelUpload->click();
+    main.cancelUploadButton->click();
   });
   EventLoopWatch watch;
-  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(main.sendButton, Qt::LeftButton);
   ASSERT_TRUE(sinceCancel.isValid());
   const qint64 cancelTookMs = sinceCancel.elapsed();
   std::fprintf(stderr, "silent QUIT: hand-off answered in %lld ms, cancel returned in %lld ms, longest gap %lld ms\n",
@@ -293,9 +293,9 @@ TEST(UploadLimits, AServerSilentAtQuitNeverHoldsTheWindow) {
                static_cast<long long>(watch.longestGapMs()));
   EXPECT_LT(cancelTookMs, kWithinOneSecond);
   EXPECT_LT(watch.longestGapMs(), kWithinOneSecond);
-  EXPECT_EQ(main.lblStat->text(), "Transfer Cancelled");
+  EXPECT_EQ(main.statusLabel->text(), "Transfer Cancelled");
   batch.ExpectNothingRemoved();
-  main.pbUpload->disconnect();
+  main.uploadProgress->disconnect();
 
   QElapsedTimer repeat;
   repeat.start();

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "WIUnit1.h"
 #include "core/ini_file.h"
-#include "ocretupUnit1.h"
+#include "main_window.h"
 #include "program_under_test.h"
+#include "zone_setup_dialog.h"
 
 namespace wexa::testing {
 namespace {
@@ -44,8 +44,8 @@ TEST(ZoneDialog, FirstRunSaveDeleteAndDontOcr) {
   });
   run.Start();
   ASSERT_TRUE(run.WaitForHandoff());
-  auto& main = run.program->WIMain();
-  auto& dialog = run.program->frmOCRTest();
+  auto& main = run.program->mainWindow();
+  auto& dialog = run.program->zoneDialog();
   const auto settingsPath = run.folder.path() / "WexaImage.Ini";
 
   {
@@ -55,20 +55,20 @@ TEST(ZoneDialog, FirstRunSaveDeleteAndDontOcr) {
     EXPECT_FALSE(settings.ValueExists("SCANSET0", "DPI"));
     EXPECT_EQ(settings.ReadString("SCANDEF", "NAME", ""), "ACTUAL SIZE");
   }
-  EXPECT_EQ(main.cb1->currentText(), "ACTUAL SIZE");
+  EXPECT_EQ(main.zoneSelector->currentText(), "ACTUAL SIZE");
 
   bool checkedInside = false;
   run.operatorScript.expect("zone dialog", [&](QWidget* modal) {
     if (modal != &dialog) return false;
     checkedInside = true;
-    EXPECT_TRUE(dialog.cbNoOCR->isChecked()) << "set whenever the dialog shows";
-    EXPECT_EQ(dialog.edTop->text(), "140");
-    EXPECT_EQ(dialog.edLeft->text(), "1730");
-    EXPECT_EQ(dialog.edWidth->text(), "500");
-    EXPECT_EQ(dialog.edHeight->text(), "150");
-    EXPECT_EQ(dialog.cbDPI->currentText(), "300");
-    EXPECT_EQ(dialog.edcourt->text(), "05") << "OCR Setup copies the court and pool captions";
-    EXPECT_EQ(dialog.clbSetList->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(dialog.skipRecognition->isChecked()) << "set whenever the dialog shows";
+    EXPECT_EQ(dialog.zoneTop->text(), "140");
+    EXPECT_EQ(dialog.zoneLeft->text(), "1730");
+    EXPECT_EQ(dialog.zoneWidth->text(), "500");
+    EXPECT_EQ(dialog.zoneHeight->text(), "150");
+    EXPECT_EQ(dialog.resolution->currentText(), "300");
+    EXPECT_EQ(dialog.testCourt->text(), "05") << "OCR Setup copies the court and pool captions";
+    EXPECT_EQ(dialog.zoneList->item(0)->checkState(), Qt::Checked);
 
     // Only Shift+F12 toggles "Don't OCR", whichever control has the focus.
     const struct {
@@ -79,57 +79,57 @@ TEST(ZoneDialog, FirstRunSaveDeleteAndDontOcr) {
                 {Qt::ShiftModifier | Qt::ControlModifier, false},
                 {Qt::ShiftModifier | Qt::AltModifier, false},
                 {Qt::ShiftModifier, true}};
-    dialog.edTop->setFocus();
+    dialog.zoneTop->setFocus();
     for (const auto& key : keys) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12, key.modifiers);
-      EXPECT_EQ(dialog.cbNoOCR->isChecked(), key.expected) << key.modifiers.toInt();
+      EXPECT_EQ(dialog.skipRecognition->isChecked(), key.expected) << key.modifiers.toInt();
     }
 
     // Names become upper case as typed; rectangle fields take at most four digits.
-    TypeInto(dialog.edSName, "back side");
-    EXPECT_EQ(dialog.edSName->text(), "BACK SIDE");
-    TypeInto(dialog.edTop, "12a345");
-    EXPECT_EQ(dialog.edTop->text(), "1234");
-    QTest::mouseClick(dialog.LMDButton1, Qt::LeftButton);
+    TypeInto(dialog.zoneName, "back side");
+    EXPECT_EQ(dialog.zoneName->text(), "BACK SIDE");
+    TypeInto(dialog.zoneTop, "12a345");
+    EXPECT_EQ(dialog.zoneTop->text(), "1234");
+    QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
     {
       const IniFile settings(settingsPath);
       EXPECT_EQ(settings.ReadString("SCANSET1", "NAME", ""), "BACK SIDE");
       EXPECT_EQ(settings.ReadString("SCANSET1", "TOP", ""), "1234");
       EXPECT_EQ(settings.ReadString("SCANSET1", "DPI", ""), "300");
     }
-    EXPECT_EQ(Items(main.cb1), QStringList({"ACTUAL SIZE", "BACK SIDE"}));
+    EXPECT_EQ(Items(main.zoneSelector), QStringList({"ACTUAL SIZE", "BACK SIDE"}));
 
     // Deleting the default zone moves the later one down and makes it the default.
-    QTest::mouseClick(dialog.clbSetList->viewport(), Qt::LeftButton, {},
-                      dialog.clbSetList->visualItemRect(dialog.clbSetList->item(0)).center());
-    EXPECT_EQ(dialog.edSName->text(), "ACTUAL SIZE");
-    run.operatorScript.answerBox("Are you sure you want to delete ACTUAL SIZE?", QMessageBox::Yes);
-    const QPoint at = dialog.clbSetList->visualItemRect(dialog.clbSetList->item(0)).center();
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, dialog.clbSetList->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(dialog.clbSetList->viewport(), &menuEvent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.PopupMenu1->isVisible(); }, 2000));
-    QTest::mouseClick(dialog.PopupMenu1, Qt::LeftButton, {}, dialog.PopupMenu1->actionGeometry(dialog.Delete1).center());
-    EXPECT_EQ(dialog.clbSetList->count(), 1);
-    EXPECT_EQ(dialog.clbSetList->item(0)->text(), "BACK SIDE");
-    EXPECT_EQ(dialog.clbSetList->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(dialog.edTop->text(), "1234");
+    QTest::mouseClick(dialog.zoneList->viewport(), Qt::LeftButton, {},
+                      dialog.zoneList->visualItemRect(dialog.zoneList->item(0)).center());
+    EXPECT_EQ(dialog.zoneName->text(), "ACTUAL SIZE");
+    run.operatorScript.AnswerBox("Are you sure you want to delete ACTUAL SIZE?", QMessageBox::Yes);
+    const QPoint at = dialog.zoneList->visualItemRect(dialog.zoneList->item(0)).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, dialog.zoneList->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(dialog.zoneList->viewport(), &menuEvent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.contextMenu->isVisible(); }, 2000));
+    QTest::mouseClick(dialog.contextMenu, Qt::LeftButton, {}, dialog.contextMenu->actionGeometry(dialog.deleteAction).center());
+    EXPECT_EQ(dialog.zoneList->count(), 1);
+    EXPECT_EQ(dialog.zoneList->item(0)->text(), "BACK SIDE");
+    EXPECT_EQ(dialog.zoneList->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(dialog.zoneTop->text(), "1234");
     {
       const IniFile settings(settingsPath);
       EXPECT_EQ(settings.ReadString("SCANSET0", "NAME", ""), "BACK SIDE");
       EXPECT_FALSE(settings.SectionExists("SCANSET1"));
       EXPECT_EQ(settings.ReadString("SCANDEF", "NAME", ""), "BACK SIDE");
     }
-    EXPECT_EQ(Items(main.cb1), QStringList({"BACK SIDE"}));
+    EXPECT_EQ(Items(main.zoneSelector), QStringList({"BACK SIDE"}));
     dialog.reject();
     return true;
   });
-  main.OCRTest1->trigger();
+  main.zoneSetupAction->trigger();
 
   EXPECT_TRUE(checkedInside);
   EXPECT_EQ(run.operatorScript.pending(), 0u);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_FALSE(dialog.cbNoOCR->isChecked()) << "cleared whenever the dialog closes";
-  EXPECT_FALSE(run.program->workstation().frmOCRTest.fields.cbNoOCR);
+  EXPECT_FALSE(dialog.skipRecognition->isChecked()) << "cleared whenever the dialog closes";
+  EXPECT_FALSE(run.program->workstation().zoneDialog.fields.skipRecognition);
   EXPECT_EQ(run.operatorScript.unexpected(), QStringList{});
 }
 

@@ -17,12 +17,12 @@
 
 #include <cstdio>
 
-#include "WIUnit1.h"
-#include "edNumUnit1.h"
-#include "mannumunit.h"
+#include "assign_number_dialog.h"
+#include "enter_number_dialog.h"
+#include "main_window.h"
 #include "modal_responder.h"
-#include "ocretupUnit1.h"
 #include "wexa_program.h"
+#include "zone_setup_dialog.h"
 
 namespace {
 
@@ -59,54 +59,54 @@ int main(int argc, char** argv) {
   responder.onStep = [](const QString& step) { Say(step); };
   wexa::ui::WexaProgram program({.programFile = (programFolder + "/WexaImage").toStdString(), .timings = {}});
   program.Start();
-  auto& main = program.WIMain();
+  auto& main = program.mainWindow();
   Say(QStringLiteral("started: main window \"%1\", zone dialog \"%2\", number dialogs \"%3\" and \"%4\"")
-          .arg(main.windowTitle(), program.frmOCRTest().windowTitle(),
-               program.frmEdNum().windowTitle(), program.frmManScan().windowTitle()));
+          .arg(main.windowTitle(), program.zoneDialog().windowTitle(),
+               program.assignNumberDialog().windowTitle(), program.enterNumberDialog().windowTitle()));
 
   // The hand-off runs 3000 ms after the window shows: call file, then the connection test.
-  if (!WaitFor([&] { return main.Panel5->isEnabled() && main.lblStat->text().endsWith(QStringLiteral(" Ready")); },
+  if (!WaitFor([&] { return main.toolbar->isEnabled() && main.statusLabel->text().endsWith(QStringLiteral(" Ready")); },
                30)) {
-    Say(QStringLiteral("the hand-off did not complete; status: %1").arg(main.lblStat->text()));
+    Say(QStringLiteral("the hand-off did not complete; status: %1").arg(main.statusLabel->text()));
     return 1;
   }
   Say(QStringLiteral("hand-off done: court %1, pool %2, status \"%3\"")
-          .arg(main.lbCourt->text(), main.lbPool->text(), main.lblStat->text()));
+          .arg(main.courtCaption->text(), main.poolCaption->text(), main.statusLabel->text()));
 
   Say(QStringLiteral("pressing \"Scan forms\""));
-  QTest::mouseClick(main.btnScan, Qt::LeftButton);
+  QTest::mouseClick(main.scanButton, Qt::LeftButton);
   QStringList listed;
-  for (int i = 0; i < main.FBox->count(); ++i) {
+  for (int i = 0; i < main.pageList->count(); ++i) {
     // The list marks the first pages named by their identifier symbol.
-    const auto* item = main.FBox->item(i);
+    const auto* item = main.pageList->item(i);
     listed << item->text().trimmed() + (item->data(Qt::UserRole).toBool() ? QStringLiteral(" (by its symbol)") : QString());
   }
-  Say(QStringLiteral("scanned %1 pages: %2").arg(main.lbPage->text(), listed.join(QStringLiteral(", "))));
+  Say(QStringLiteral("scanned %1 pages: %2").arg(main.pageCaption->text(), listed.join(QStringLiteral(", "))));
 
   responder.expect(QStringLiteral("zone dialog"), [&](QWidget* modal) {
-    if (modal != &program.frmOCRTest()) return false;
+    if (modal != &program.zoneDialog()) return false;
     QTest::qWait(200);
     Screenshot(modal, shots + "/zone-dialog.png");
-    program.frmOCRTest().reject();
+    program.zoneDialog().reject();
     return true;
   });
   Say(QStringLiteral("Tools > OCR Setup (the zone of the last first page is in its clip viewer, below it what the "
                      "symbol search found there)"));
-  main.OCRTest1->trigger();
+  main.zoneSetupAction->trigger();
 
-  const auto errorPages = main.FBox->findItems(QStringLiteral("ERR"), Qt::MatchContains);
+  const auto errorPages = main.pageList->findItems(QStringLiteral("ERR"), Qt::MatchContains);
   if (!errorPages.isEmpty()) {
     Say(QStringLiteral("Assign Number on \"%1\": %2").arg(errorPages.first()->text().trimmed(), number));
-    main.FBox->setCurrentItem(errorPages.first());
-    responder.typeNumber(number);
-    main.Edit1->trigger();
+    main.pageList->setCurrentItem(errorPages.first());
+    responder.TypeNumber(number);
+    main.assignNumberAction->trigger();
   }
   QTest::qWait(300);
   Screenshot(&main, shots + "/main-window.png");
 
   Say(QStringLiteral("pressing \"Save forms to system\""));
-  responder.answerBox(QStringLiteral("Transfer Completed"));
-  QTest::mouseClick(main.LMDSpeedButton1, Qt::LeftButton);
+  responder.AnswerBox(QStringLiteral("Transfer Completed"));
+  QTest::mouseClick(main.sendButton, Qt::LeftButton);
   const bool closed = WaitFor([&] { return !main.isVisible(); }, 30);
   Say(closed ? QStringLiteral("upload finished; the program closed") : QStringLiteral("the program did not close"));
   for (const auto& box : responder.boxes()) Say(QStringLiteral("message seen: %1").arg(box));

@@ -47,16 +47,16 @@ int main(int argc, char** argv) {
       if (turned) wexa::adapters::TurnUpsideDown(page);
       char name[32];
       std::snprintf(name, sizeof name, "sheet%03d.tif", ++sheet);
-      wexa::adapters::writeTiffPage(page, folder / name, wexa::adapters::TiffCompression::CcittGroup4);
+      wexa::adapters::WriteTiffPage(page, folder / name, wexa::adapters::TiffCompression::CcittGroup4);
     };
     for (int i = 2; i < argc; ++i) {
       const auto parts = Split(argv[i], '/');
       const std::string zone = parts[0] == "-" ? std::string() : parts[0];
       const std::string symbol = parts.size() > 1 ? parts[1] : std::string();
       const bool turned = parts.size() > 2 && parts[2] == "turned";
-      write(symbol.empty() ? wexa::testing::drawFormPage(zone) : wexa::testing::DrawFormPageWithSymbol(zone, symbol),
+      write(symbol.empty() ? wexa::testing::DrawFormPage(zone) : wexa::testing::DrawFormPageWithSymbol(zone, symbol),
             turned);
-      write(wexa::testing::drawFormPage(""), turned);
+      write(wexa::testing::DrawFormPage(""), turned);
       std::printf("form %d: zone %s, %s%s\n", i - 1, zone.empty() ? "unreadable" : ("\"" + zone + "\"").c_str(),
                   symbol.empty() ? "no symbol" : ("symbol \"" + symbol + "\"").c_str(),
                   turned ? ", fed upside down" : "");

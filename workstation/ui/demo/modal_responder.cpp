@@ -29,7 +29,7 @@ void ModalResponder::expect(const QString& description, Handler handler) {
   expected_.push_back({description, std::move(handler)});
 }
 
-void ModalResponder::answerBox(const QString& text, QMessageBox::StandardButton button) {
+void ModalResponder::AnswerBox(const QString& text, QMessageBox::StandardButton button) {
   expect(QStringLiteral("box \"%1\"").arg(text), [text, button](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box || !box->text().contains(text) || !box->button(button)) return false;
@@ -38,17 +38,17 @@ void ModalResponder::answerBox(const QString& text, QMessageBox::StandardButton 
   });
 }
 
-void ModalResponder::typeNumber(const QString& number) {
+void ModalResponder::TypeNumber(const QString& number) {
   expect(QStringLiteral("number dialog, typing %1").arg(number), [number](QWidget* modal) {
     auto* dialog = qobject_cast<NumberDialogWindow*>(modal);
     if (!dialog) return false;
-    dialog->edNum->setText(number);
-    dialog->Button1->click();
+    dialog->systemNumber->setText(number);
+    dialog->acceptButton->click();
     return true;
   });
 }
 
-void ModalResponder::chooseFolder(const QString& folder) {
+void ModalResponder::ChooseFolder(const QString& folder) {
   expect(QStringLiteral("folder browser, choosing %1").arg(folder), [folder](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return false;

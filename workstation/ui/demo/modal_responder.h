@@ -29,11 +29,11 @@ class ModalResponder : public QObject {
   // Expects a dialog, answered by handler; description names it in the log.
   void expect(const QString& description, Handler handler);
   // Expects a message box whose text contains `text` and presses `button` on it.
-  void answerBox(const QString& text, QMessageBox::StandardButton button = QMessageBox::Ok);
+  void AnswerBox(const QString& text, QMessageBox::StandardButton button = QMessageBox::Ok);
   // Expects a number dialog: types number into its field and presses its first button.
-  void typeNumber(const QString& number);
+  void TypeNumber(const QString& number);
   // Expects the folder browser and chooses folder.
-  void chooseFolder(const QString& folder);
+  void ChooseFolder(const QString& folder);
 
   // "text" of every message box that opened, in order, answered or not.
   const QStringList& boxes() const { return boxes_; }

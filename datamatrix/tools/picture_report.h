@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "symbol_scan.hpp"
+#include "symbol_scan.h"
 
 namespace dmread {
 
@@ -21,19 +21,19 @@ struct PictureReport {
 
 // Bytes as printable ASCII: backslash and double quote escaped, every other byte outside
 // 0x20..0x7E as \xHH, so that the printed text shows exactly the decoded bytes.
-std::string escapeBytes(std::string_view bytes);
+std::string EscapeBytes(std::string_view bytes);
 
 // A JSON string literal; each byte becomes the code point of the same value (Latin-1), so a
 // script recovers the exact bytes with .encode("latin-1").
-std::string jsonString(std::string_view bytes);
+std::string JsonString(std::string_view bytes);
 
 // One line per symbol, "no symbol found" when there is none. Errors are not printed here.
-std::string formatText(const PictureReport& report);
+std::string FormatText(const PictureReport& report);
 
 // One JSON object on one line.
-std::string formatJson(const PictureReport& report);
+std::string FormatJson(const PictureReport& report);
 
 // The message for the error stream, naming the file (and page) and the reason.
-std::string formatError(const PictureReport& report);
+std::string FormatError(const PictureReport& report);
 
 }  // namespace dmread

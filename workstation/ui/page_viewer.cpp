@@ -1,4 +1,4 @@
-#include "lumo_viewer.h"
+#include "page_viewer.h"
 
 #include <QFile>
 #include <QPainter>
@@ -27,7 +27,7 @@ QImage RenderFirstPdfPage(const std::filesystem::path& path) {
 }
 }  // namespace
 
-LumoViewer::LumoViewer(std::function<QImage(int)> imageById, std::function<QImage()> clipboardImage,
+PageViewer::PageViewer(std::function<QImage(int)> imageById, std::function<QImage()> clipboardImage,
                        QWidget* parent)
     : QWidget(parent), imageById_(std::move(imageById)), clipboardImage_(std::move(clipboardImage)) {
   setAutoFillBackground(true);
@@ -36,26 +36,26 @@ LumoViewer::LumoViewer(std::function<QImage(int)> imageById, std::function<QImag
   setPalette(background);
 }
 
-void LumoViewer::ViewClear() { show({}, {}); }
+void PageViewer::ViewClear() { show({}, {}); }
 
-void LumoViewer::ViewFile(const std::filesystem::path& path, int /*mode*/) {
+void PageViewer::ViewFile(const std::filesystem::path& path, int /*mode*/) {
   show(RenderFirstPdfPage(path), QString::fromStdString(path.string()));
 }
 
-void LumoViewer::CheckFile(const std::filesystem::path& path) { RenderFirstPdfPage(path); }
+void PageViewer::CheckFile(const std::filesystem::path& path) { RenderFirstPdfPage(path); }
 
-void LumoViewer::ViewImage(int imageId) { show(imageById_(imageId), QStringLiteral("image %1").arg(imageId)); }
+void PageViewer::ViewImage(int imageId) { show(imageById_(imageId), QStringLiteral("image %1").arg(imageId)); }
 
-void LumoViewer::ViewClipboard() { show(clipboardImage_(), QStringLiteral("clipboard")); }
+void PageViewer::ViewClipboard() { show(clipboardImage_(), QStringLiteral("clipboard")); }
 
-void LumoViewer::ViewRefresh() { update(); }
+void PageViewer::ViewRefresh() { update(); }
 
-void LumoViewer::show(QImage picture, QString source) {
+void PageViewer::show(QImage picture, QString source) {
   picture_ = std::move(picture);
   source_ = std::move(source);
 }
 
-void LumoViewer::paintEvent(QPaintEvent*) {
+void PageViewer::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,10 +1,10 @@
-#include "mannumunit.h"
+#include "enter_number_dialog.h"
 
 namespace wexa::ui {
 
-TfrmManScan::TfrmManScan(OperatorUi& ui, QWidget* parent)
+EnterNumberDialog::EnterNumberDialog(OperatorUi& ui, QWidget* parent)
     : NumberDialogWindow(ui, QStringLiteral("Enter Number"), QStringLiteral("Scan"), QSize(202, 125), parent) {
-  setObjectName(QStringLiteral("frmManScan"));
+  setObjectName(QStringLiteral("enterNumberDialog"));
 }
 
 }  // namespace wexa::ui

@@ -1,5 +1,5 @@
 #pragma once
-// The viewer control (`PDFV` on the main window, `lumoClipView` in the zone dialog): shows a page
+// The viewer control (`pageViewer` on the main window, `clipViewer` in the zone dialog): shows a page
 // image held by the page-image control, the first page of a PDF file, or the image clipboard.
 // A PDF is read into memory when it is shown, so the file itself is never kept open and can be
 // renamed or deleted while it is on screen; ViewClear drops the picture.
@@ -14,12 +14,12 @@
 
 namespace wexa::ui {
 
-class LumoViewer : public QWidget, public Viewer {
+class PageViewer : public QWidget, public Viewer {
   Q_OBJECT
  public:
   // imageById: the picture of an image id (raises for an unknown id); clipboardImage: the picture
   // on the image clipboard (null when it is empty).
-  LumoViewer(std::function<QImage(int)> imageById, std::function<QImage()> clipboardImage,
+  PageViewer(std::function<QImage(int)> imageById, std::function<QImage()> clipboardImage,
              QWidget* parent = nullptr);
 
   void ViewClear() override;

@@ -1,6 +1,6 @@
 #pragma once
-// The main window `TWIMain` ("Wexa Image"): banner, toolbar `Panel5`, the page list `FBox`, the
-// viewer `PDFV` and the status panel. Every event goes to the core handler of the same name
+// The main window `MainWindow` ("Wexa Image"): banner, toolbar `toolbar`, the page list `pageList`, the
+// viewer `pageViewer` and the status panel. Every event goes to the core handler of the same name
 // through the window context; the window then shows the core's models again.
 
 #include <QWidget>
@@ -22,22 +22,22 @@ class QPushButton;
 
 namespace wexa::ui {
 
-class LumoViewer;
-class TfrmOCRTest;
+class PageViewer;
+class ZoneSetupDialog;
 
-class TWIMain : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  // PDFV is adopted as the client area; service names the execute channel for the clipboard link.
-  TWIMain(WindowContext& context, LumoViewer* PDFV, QString service);
-  ~TWIMain() override;
+  // pageViewer is adopted as the client area; service names the execute channel for the clipboard link.
+  MainWindow(WindowContext& context, PageViewer* pageViewer, QString service);
+  ~MainWindow() override;
 
   // The zone dialog, created after this window ("OCR Setup" shows it).
-  void setZoneDialog(TfrmOCRTest* dialog) { zoneDialog_ = dialog; }
+  void SetZoneDialog(ZoneSetupDialog* dialog) { zoneDialog_ = dialog; }
 
   // Shows the core's models: captions, the page list, the zone selector, switches and timers.
   void Refresh();
-  // Closes through FormClose once the action that asked for it has ended.
+  // Closes through OnClose once the action that asked for it has ended.
   void RequestClose();
   // The upload stored its n-th file.
   void UploadStored(int stored);
@@ -49,39 +49,39 @@ class TWIMain : public QWidget {
   // The window's instance lock, taken when the window is first shown (null before).
   const InstanceLock* instanceLock() const { return instanceLock_.get(); }
 
-  QWidget* Banner;
-  QWidget* Panel5;
-  QComboBox* cb1;
-  QToolButton* btnScan;
-  QToolButton* LMDSpeedButton1;
-  QToolButton* LMDSpeedButton2;
-  QToolButton* LMDSpeedButton3;
-  QToolButton* LMDSpeedButton4;
-  QToolButton* SpeedButton3;
+  QWidget* banner;
+  QWidget* toolbar;
+  QComboBox* zoneSelector;
+  QToolButton* scanButton;
+  QToolButton* sendButton;
+  QToolButton* toolsButton;
+  QToolButton* numberedScanButton;
+  QToolButton* backupButton;
+  QToolButton* zonePreviewButton;
   // Never shown: kept for the maintainers' muscle memory and as handles for scripts.
-  QPushButton* sbScan;
-  QPushButton* sbView;
-  QPushButton* SbSend;
-  QPushButton* btnTools;
-  QPushButton* Button1;
-  QPushButton* SpeedButton2;
-  QListWidget* FBox;
-  QMenu* PopupMenu1;
-  QAction* Edit1;
-  QAction* Delete1;
-  QMenu* ToolsPopup;
-  QAction* SelectScanner1;
-  QAction* OCRTest1;
-  QAction* ShowScannerInterface1;
-  LumoViewer* PDFV;
-  QLabel* lblStat;
-  QLabel* lbCourt;
-  QLabel* lbPool;
-  QLabel* lbPage;
-  QProgressBar* pbUpload;
-  QPushButton* btnCancelUpload;  // "Cancel", beside the progress while an upload runs
-  QTimer* Timer2;
-  QTimer* Timer3;
+  QPushButton* hiddenScanButton;
+  QPushButton* hiddenViewButton;
+  QPushButton* hiddenSendButton;
+  QPushButton* hiddenToolsButton;
+  QPushButton* loadButton;
+  QPushButton* testFtpButton;
+  QListWidget* pageList;
+  QMenu* contextMenu;
+  QAction* assignNumberAction;
+  QAction* deleteAction;
+  QMenu* toolsMenu;
+  QAction* selectScannerAction;
+  QAction* zoneSetupAction;
+  QAction* scannerInterfaceAction;
+  PageViewer* pageViewer;
+  QLabel* statusLabel;
+  QLabel* courtCaption;
+  QLabel* poolCaption;
+  QLabel* pageCaption;
+  QProgressBar* uploadProgress;
+  QPushButton* cancelUploadButton;  // "Cancel", beside the progress while an upload runs
+  QTimer* closeTimer;
+  QTimer* handoffTimer;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -90,21 +90,21 @@ class TWIMain : public QWidget {
  private:
   // Widens the forms list so that every listed name, and the longest name a page can get, shows whole.
   void FitFormsListToNames();
-  QWidget* buildToolbar();
-  QWidget* buildStatusPanel();
-  void connectHandlers();
-  void FormShow();
-  void btnToolsClick();
-  void OCRTest1Click();
-  void SbSendClick();
-  void Button1Click();
-  void Timer3Timer();
+  QWidget* BuildToolbar();
+  QWidget* BuildStatusPanel();
+  void ConnectHandlers();
+  void OnShow();
+  void ShowToolsMenu();
+  void OpenZoneSetup();
+  void Send();
+  void LoadPage();
+  void FirstHandoff();
   void PutExecuteLinkOnClipboard();
   void ShowUploadProgress(double filesDone);
 
   WindowContext& ctx_;
   QString service_;
-  TfrmOCRTest* zoneDialog_ = nullptr;
+  ZoneSetupDialog* zoneDialog_ = nullptr;
   std::unique_ptr<InstanceLock> instanceLock_;
   bool shown_ = false;
   bool refreshing_ = false;

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "picture.hpp"
-#include "png_encoder.hpp"
+#include "picture.h"
+#include "png_encoder.h"
 #include "support/symbol_generator.h"
 
 namespace dmread::test {
 
 // A page of the given kind, all light, at the given resolution.
-Picture blankPage(int width, int height, PixelKind kind, double dpi = 300);
+Picture BlankPage(int width, int height, PixelKind kind, double dpi = 300);
 
 struct PlacedSymbol {
   std::array<std::array<int, 2>, 4> corners;  // (x, y) of corners 1..4 as dmread reports them
@@ -25,20 +25,20 @@ struct PlacedSymbol {
 
 // Draws the grid upright with its top-left module at (left, top), `module` pixels a module. With
 // lightOnDark the symbol's colours are swapped and a dark ground of two modules surrounds it.
-PlacedSymbol drawSymbol(Picture& page, const dmreader::test::ModuleGrid& grid, int left, int top, int module,
+PlacedSymbol DrawSymbol(Picture& page, const dmreader::test::ModuleGrid& grid, int left, int top, int module,
                         bool lightOnDark = false);
 
 // The module grid of `data` from zint, failing the calling test when the encoder refuses.
-dmreader::test::ModuleGrid zintGrid(const std::string& data, int rows, int columns);
+dmreader::test::ModuleGrid ZintGrid(const std::string& data, int rows, int columns);
 
 enum class BmpLayout { Bits1Entry0White, Bits1Entry0Black, Bits8, Bits24, Bits24TopDown };
 
-void writeJpeg(const std::filesystem::path& path, const Picture& picture);
-void writeTiff(const std::filesystem::path& path, const std::vector<Picture>& pages);
-void writeBmp(const std::filesystem::path& path, const Picture& picture, BmpLayout layout);
-void writePnm(const std::filesystem::path& path, const Picture& picture, bool plainText);
-void writeBytes(const std::filesystem::path& path, const std::string& bytes);
-std::string readBytes(const std::filesystem::path& path);
+void WriteJpeg(const std::filesystem::path& path, const Picture& picture);
+void WriteTiff(const std::filesystem::path& path, const std::vector<Picture>& pages);
+void WriteBmp(const std::filesystem::path& path, const Picture& picture, BmpLayout layout);
+void WritePnm(const std::filesystem::path& path, const Picture& picture, bool plainText);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadBytes(const std::filesystem::path& path);
 
 struct ProgramRun {
   int exitCode = -1;
@@ -47,10 +47,10 @@ struct ProgramRun {
 };
 
 // Runs the built dmread with the arguments, standard input from `stdinFile` (or empty).
-ProgramRun runDmread(const std::vector<std::string>& arguments, const std::filesystem::path& stdinFile = {});
+ProgramRun RunDmread(const std::vector<std::string>& arguments, const std::filesystem::path& stdinFile = {});
 
 // Runs a program found on PATH (an encoder, python3) with the arguments, output captured.
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& stdinFile = {});
 
 // A fresh folder for one test's files, removed afterwards.

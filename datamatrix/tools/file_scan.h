@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "picture_report.hpp"
-#include "symbol_scan.hpp"
+#include "picture_report.h"
+#include "symbol_scan.h"
 
 namespace dmread {
 
@@ -19,9 +19,9 @@ struct InputFile {
 
 // Reads the file, decodes every picture in it and scans each one. Never throws: a failure is
 // reported in the returned list (a single entry with page 0 when no picture could be read).
-std::vector<PictureReport> scanFile(const InputFile& input, const ScanSettings& settings);
+std::vector<PictureReport> ScanFile(const InputFile& input, const ScanSettings& settings);
 
 // Reads all of standard input; the error text is set when it cannot be read.
-std::vector<std::uint8_t> readStandardInput(std::string& error);
+std::vector<std::uint8_t> ReadStandardInput(std::string& error);
 
 }  // namespace dmread

@@ -46,6 +46,6 @@ class ImageError : public std::runtime_error {
 // able to ask for gigabytes. 30000 x 30000 covers an A0 sheet at 600 dpi.
 inline constexpr int kMaxPictureSide = 30000;
 
-void checkPictureSize(std::int64_t width, std::int64_t height);
+void CheckPictureSize(std::int64_t width, std::int64_t height);
 
 }  // namespace dmread

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "symbol_scan.hpp"
+#include "symbol_scan.h"
 
 namespace dmread {
 
@@ -23,9 +23,9 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints.
-std::string helpText();
+std::string HelpText();
 
 }  // namespace dmread

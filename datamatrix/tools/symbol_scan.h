@@ -39,9 +39,9 @@ struct ScanOutcome {
 
 // Runs one scan of a packed DIB through the library's exports. Scans are serialised across
 // threads: the library keeps part of its decoding state process-wide and forbids two scans at once.
-ScanOutcome scanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& settings);
+ScanOutcome ScanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& settings);
 
 // The library's version number, as it reports it.
-int libraryVersion();
+int LibraryVersion();
 
 }  // namespace dmread

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "picture.hpp"
+#include "picture.h"
 
 namespace dmread {
 
@@ -13,7 +13,7 @@ namespace dmread {
 // by the leading bytes, not the name. Bilevel pictures stay Bilevel, grey ones Grey, colour ones
 // Colour; palette pictures take the kind their palette shows; transparent parts lie on white.
 // Throws ImageError with a reason on bad input; the picture libraries print nothing meanwhile.
-std::vector<Picture> decodeImage(std::span<const std::uint8_t> bytes);
+std::vector<Picture> DecodeImage(std::span<const std::uint8_t> bytes);
 
 // Most pages one TIFF file may hold; a directory chain beyond this is refused, not walked.
 inline constexpr int kMaxTiffPages = 1000;
