@@ -6,6 +6,7 @@
 #include <new>
 
 #include "decode/decode_context.h"
+#include "decode/result_metadata.h"
 #include "decode/size_attempts.h"
 #include "image/bilevel_edits.h"
 #include "locate/bit_plane.h"
@@ -84,6 +85,7 @@ Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner
        candidate = candidate->next) {
     if (!DecodeCandidate(*candidate, image, *context)) continue;
     StoreResult(*context, scanner.results[scanner.count]);
+    StoreResultMetadata(scanner, scanner.count, *context);
     ++scanner.count;
     if (scanner.count >= scanner.maximum) break;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "decode/result_metadata.h"
 #include "thorough/candidate_regions.h"
 #include "thorough/grid_reader.h"
 #include "thorough/local_threshold.h"
@@ -119,6 +120,7 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
         }
         if (AlreadyReported(scanner, Centre(found))) continue;
         StoreResult(found, *context, picture, pass, scanner.results[scanner.count]);
+        StoreResultMetadata(scanner, scanner.count, *context);
         ++scanner.count;
       }
       return true;
