@@ -175,6 +175,51 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MirroredSymbols,
                            return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
                          });
 
+// Extension sizes and mirrored symbols pictured as a camera or a poor print shows them: the usual
+// passes miss each of these, the thorough search reads it with its flag.
+struct DegradedCase {
+  int rows;
+  int columns;
+  bool mirrored;
+  Degradation kind;
+  std::uint32_t seed;
+};
+
+void PrintTo(const DegradedCase& c, std::ostream* out) {
+  *out << c.rows << "x" << c.columns << (c.mirrored ? " mirrored, " : ", ") << DegradationName(c.kind) << ", seed "
+       << c.seed;
+}
+
+class ThoroughSearchOfAllSymbols : public ::testing::TestWithParam<DegradedCase> {};
+
+TEST_P(ThoroughSearchOfAllSymbols, ReadsWhatTheUsualPassesMiss) {
+  if (!ZintAvailable()) GTEST_SKIP() << "zint is not installed";
+  const DegradedCase& c = GetParam();
+  const std::string data = std::to_string(1000 * c.rows + c.columns);
+  const std::optional<ModuleGrid> grid = GenerateWithZint(data, c.rows, c.columns);
+  ASSERT_TRUE(grid.has_value());
+  const std::vector<std::uint8_t> dib =
+      BuildDib(RenderDegraded(c.mirrored ? Mirrored(*grid) : *grid, c.kind, c.seed), DibFormat::kGrey8);
+  EXPECT_TRUE(ScanFully(dib).empty()) << "the usual passes read it: the case shows nothing";
+  const std::vector<FullResult> results = ScanFully(dib, LUMOBARDMREADER_SEARCH_THOROUGH);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].value, data);
+  EXPECT_EQ(results[0].rows, c.rows);
+  EXPECT_EQ(results[0].columns, c.columns);
+  EXPECT_EQ(results[0].pass, LUMOBARDMREADER_PASS_THOROUGH);
+  EXPECT_EQ(results[0].flags, c.mirrored ? std::uint32_t{LUMOBARDMREADER_FLAG_MIRRORED} : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Degraded, ThoroughSearchOfAllSymbols,
+    ::testing::Values(DegradedCase{20, 44, false, Degradation::kTurnedTwoPixels, 1},
+                      DegradedCase{20, 44, false, Degradation::kSlanted, 2},
+                      DegradedCase{12, 64, false, Degradation::kTurnedThreePixels, 2},
+                      DegradedCase{16, 16, true, Degradation::kBlurred, 1},
+                      DegradedCase{16, 16, true, Degradation::kTurnedTwoPixels, 2},
+                      DegradedCase{20, 44, true, Degradation::kLowContrast, 1},
+                      DegradedCase{8, 18, true, Degradation::kTurnedTwoPixels, 3}));
+
 // A Base 256 payload holding 0 bytes: a zero-terminated reader sees it cut at the first, the
 // length export gives every byte.
 TEST(BinaryValues, Base256PayloadWithZeroBytesReadsWholeThroughItsLength) {
