@@ -78,7 +78,8 @@ Read ReadWithZxing(const Picture& picture) {
 
 struct Tally {
   int pictures = 0;
-  int reader = 0;
+  int reader = 0;          // the usual passes (or the thorough search where the set says so)
+  int readerThorough = 0;  // the same pictures with the thorough search after the passes
   int peer = 0;
 };
 
@@ -87,6 +88,8 @@ void Count(Tally& tally, const Picture& picture, const std::string& expected, st
   ++tally.pictures;
   const Read ours = ReadWithReader(picture, thorough);
   if (ours.found && ours.bytes == expected && ours.flags == flags) ++tally.reader;
+  const Read withThorough = thorough ? ours : ReadWithReader(picture, true);
+  if (withThorough.found && withThorough.bytes == expected && withThorough.flags == flags) ++tally.readerThorough;
 #ifdef DM_BENCH_WITH_ZXING
   const Read peer = ReadWithZxing(picture);
   if (peer.found && peer.bytes == peerExpected) ++tally.peer;
@@ -96,8 +99,9 @@ void Count(Tally& tally, const Picture& picture, const std::string& expected, st
 }
 
 void PrintRow(const char* set, const Tally& tally) {
-  std::printf("| %-44s | %4d | %4d (%5.1f%%) | %4d (%5.1f%%) |\n", set, tally.pictures, tally.reader,
-              100.0 * tally.reader / tally.pictures, tally.peer, 100.0 * tally.peer / tally.pictures);
+  std::printf("| %-48s | %4d | %4d (%5.1f%%) | %4d (%5.1f%%) | %4d (%5.1f%%) |\n", set, tally.pictures, tally.reader,
+              100.0 * tally.reader / tally.pictures, tally.readerThorough, 100.0 * tally.readerThorough / tally.pictures,
+              tally.peer, 100.0 * tally.peer / tally.pictures);
 }
 
 std::string Digits(int count, int salt) {
@@ -109,7 +113,7 @@ std::string Digits(int count, int salt) {
 }  // namespace
 
 int main() {
-  std::printf("| set | pictures | lumobar.dmreader | zxing-cpp %s |\n|---|---|---|---|\n",
+  std::printf("| set | pictures | lumobar.dmreader | with thorough | zxing-cpp %s |\n|---|---|---|---|---|\n",
 #ifdef DM_BENCH_WITH_ZXING
               ""
 #else
@@ -118,6 +122,7 @@ int main() {
   );
   // 1. Every extension size, every quarter turn, 3 and 5 pixels per module.
   Tally extension;
+  Tally extensionLarge;
   for (const dmreader::SymbolSize& size : dmreader::SymbolSizes()) {
     if (!size.rectangularExtension) continue;
     const std::string data = Digits(size.dataCodewords, size.rows + size.columns);
@@ -125,11 +130,14 @@ int main() {
     if (!grid) continue;
     for (int ppm : {3, 5}) {
       for (int turns = 0; turns < 4; ++turns) {
-        Count(extension, dmreader::test::RenderSymbol(*grid, ppm, turns, 4 * ppm).picture, data, 0, false, data);
+        const Picture picture = dmreader::test::RenderSymbol(*grid, ppm, turns, 4 * ppm).picture;
+        Count(extension, picture, data, 0, false, data);
+        if (ppm == 5) Count(extensionLarge, picture, data, 0, false, data);
       }
     }
   }
   PrintRow("extension sizes (18 x 4 turns x 2 scales)", extension);
+  PrintRow("  of which at 5 pixels per module", extensionLarge);
 
   // 2. Mirrored symbols, every quarter turn, 4 pixels per module.
   Tally mirrored;
@@ -140,11 +148,11 @@ int main() {
     const std::optional<ModuleGrid> grid = dmreader::test::GenerateWithZint(data, rows, columns);
     if (!grid) continue;
     for (int turns = 0; turns < 4; ++turns) {
-      Count(mirrored, dmreader::test::RenderSymbol(dmreader::test::Mirrored(*grid), 4, turns, 16).picture, data,
+      Count(mirrored, dmreader::test::RenderSymbol(dmreader::test::Mirrored(*grid), 5, turns, 20).picture, data,
             LUMOBARDMREADER_FLAG_MIRRORED, false, data);
     }
   }
-  PrintRow("mirrored (11 sizes x 4 turns)", mirrored);
+  PrintRow("mirrored (11 sizes x 4 turns, 5 px/module)", mirrored);
 
   // 3. Headers: the reader must give the exact bytes and flags; the peer's text is compared with
   // the bytes it transmits for the same symbol where that is fixed (GS1 data as element strings
@@ -194,7 +202,7 @@ int main() {
     for (Degradation kind : dmreader::test::kAllDegradations) {
       for (std::uint32_t seed = 11; seed <= 16; ++seed) {
         Count(tally, dmreader::test::RenderDegraded(used, kind, seed), data,
-              d.mirror ? LUMOBARDMREADER_FLAG_MIRRORED : 0u, true, data);
+              d.mirror ? std::uint32_t{LUMOBARDMREADER_FLAG_MIRRORED} : 0u, true, data);
       }
     }
     PrintRow(d.name, tally);
