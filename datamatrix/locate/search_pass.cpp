@@ -85,7 +85,8 @@ bool DecodeCandidate(const Candidate& candidate, const ScImage& image, DecodeCon
       if (attempt.SizeCheck(context, image) == kOk) {
         if (attempt.SizeDecoder(context, image) == kOk) return true;
         if (attempt.size->isSquare() && DecodeMirrored(attempt, false, image, context)) return true;
-      } else if (!attempt.size->isSquare() && longSideUp && DecodeMirrored(attempt, true, image, context)) {
+      } else if (!attempt.size->isSquare() && longSideUp && attempt.EdgesFitShape(context) &&
+                 DecodeMirrored(attempt, true, image, context)) {
         return true;
       }
     }
