@@ -176,8 +176,12 @@ Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int
 }
 
 bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& clockwise,
-                       DecodeContext& context, Outline& found) {
+                       DecodeContext& context, Outline& found, bool* symbolShaped) {
+  if (symbolShaped != nullptr) *symbolShaped = false;
   std::vector<Hypothesis> hypotheses;
+  // The extension sizes are refined after the others, with their own share, so that they never
+  // take the place of a size read before they were added.
+  std::vector<Hypothesis> extensionHypotheses;
   for (int turn = 0; turn < 4; ++turn) {
     const Outline outline = Turned(clockwise, turn);
     if (!HasSolidCorner(picture, outline)) continue;
@@ -189,6 +193,7 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
     const int topChanges = TimingChanges(picture, grid, {0, insetDown}, {1, insetDown}, across);
     const int rightChanges = TimingChanges(picture, grid, {1 - insetAcross, 0}, {1 - insetAcross, 1}, down);
     if (std::min(topChanges, rightChanges) < kFewestTimingChanges) continue;
+    if (symbolShaped != nullptr) *symbolShaped = true;
     for (const SymbolSize& size : SymbolSizes()) {
       if (!FitsChanges(size.columns, topChanges) || !FitsChanges(size.rows, rightChanges)) continue;
       const double pitchAcross = across / size.columns;
@@ -199,12 +204,17 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
       // outline is refined, so the solid edges decide which hypotheses are refined, the timing
       // edges their order.
       const BorderFit fit = FitBorder(picture, outline, size.rows, size.columns);
-      if (fit.solidShare >= kSolidShareToRefine) hypotheses.push_back({fit.timingShare, turn, &size});
+      if (fit.solidShare >= kSolidShareToRefine) {
+        (size.rectangularExtension ? extensionHypotheses : hypotheses).push_back({fit.timingShare, turn, &size});
+      }
     }
   }
-  std::stable_sort(hypotheses.begin(), hypotheses.end(),
-                   [](const Hypothesis& a, const Hypothesis& b) { return a.timingShare > b.timingShare; });
-  if (hypotheses.size() > kMostRefined) hypotheses.resize(kMostRefined);
+  for (std::vector<Hypothesis>* list : {&hypotheses, &extensionHypotheses}) {
+    std::stable_sort(list->begin(), list->end(),
+                     [](const Hypothesis& a, const Hypothesis& b) { return a.timingShare > b.timingShare; });
+    if (list->size() > kMostRefined) list->resize(kMostRefined);
+  }
+  hypotheses.insert(hypotheses.end(), extensionHypotheses.begin(), extensionHypotheses.end());
   for (const Hypothesis& hypothesis : hypotheses) {
     const SymbolSize& size = *hypothesis.size;
     const Outline refined = RefineOutline(picture, Turned(clockwise, hypothesis.turn), size.rows, size.columns);

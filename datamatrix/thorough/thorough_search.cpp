@@ -114,10 +114,12 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
         if (AlreadyReported(scanner, Centre(outline))) continue;
         Outline found;
         context->mirrored = false;
-        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) {
-          // Read as its mirror image (corners in the other turning sense), then reported clockwise.
+        bool symbolShaped = false;
+        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found, &symbolShaped)) {
+          // Read as its mirror image (corners in the other turning sense), then reported clockwise;
+          // only where the quadrilateral looked like a symbol at all.
           const auto& c = candidate.corners;
-          if (!thorough::ReadQuadrilateral(window, {c[0], c[3], c[2], c[1]}, *context, found)) continue;
+          if (!symbolShaped || !thorough::ReadQuadrilateral(window, {c[0], c[3], c[2], c[1]}, *context, found)) continue;
           found = {found[2], found[1], found[0], found[3]};
           context->mirrored = true;
         }
