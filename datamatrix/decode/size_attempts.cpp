@@ -12,6 +12,10 @@ namespace {
 
 // Below two pixels per module a single-pixel sample cannot tell neighbouring modules apart.
 constexpr double kMinimumPixelsPerModule = 2.0;
+// A rectangular-extension size, and any rectangle read mirrored, is only checked on finder edges
+// whose length ratio is within this factor of its own: squares and the other candidates then pay
+// nothing for the 18 added sizes and the mirrored reading.
+constexpr double kRectangleRatioTolerance = 1.5;
 
 std::array<SizeAttempt, kSymbolSizeCount> BuildAttempts() {
   std::array<SizeAttempt, kSymbolSizeCount> attempts{};
@@ -34,8 +38,18 @@ Status SizeAttempt::SizeCheck(const DecodeContext& context, const ScImage& image
         longer / size->columns < kMinimumPixelsPerModule) {
       return kAttemptFailed;
     }
+    if (size->rectangularExtension && !EdgesFitShape(context)) return kAttemptFailed;
   }
   return CheckSymbolBorder(OutlineOf(context.head), *size, image);
+}
+
+bool SizeAttempt::EdgesFitShape(const DecodeContext& context) const {
+  if (size->isSquare()) return true;
+  const double horizontal = context.head.horizontalEdge.length;
+  const double vertical = context.head.verticalEdge.length;
+  const double ratio = std::max(horizontal, vertical) / std::max(std::min(horizontal, vertical), 1.0);
+  const double expected = static_cast<double>(size->columns) / size->rows;
+  return ratio * kRectangleRatioTolerance >= expected && ratio <= expected * kRectangleRatioTolerance;
 }
 
 Status SizeAttempt::SizeDecoder(DecodeContext& context, const ScImage& image) const {

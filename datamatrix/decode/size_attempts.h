@@ -19,6 +19,10 @@ struct SizeAttempt {
   // not match this size, gives kAttemptFailed. Reads the context's edge lengths and corners.
   Status SizeCheck(const DecodeContext& context, const ScImage& image) const;
 
+  // Whether the finder edges' length ratio is near this size's (always true for squares): the
+  // cheap test before the extension sizes and mirrored rectangles are checked.
+  bool EdgesFitShape(const DecodeContext& context) const;
+
   // Samples the data modules, reads and corrects the codewords and decodes the text into the
   // context. kAttemptFailed when a region lacks contrast or a block is uncorrectable; rows,
   // columns and text are written on success only.
@@ -29,8 +33,8 @@ struct SizeAttempt {
 // needs two pixels per module along both finder edges, and the fewest modules along an edge are 8.
 double ShortestFinderEdge();
 
-// The 30 sizes in the order they are tried: squares from largest to smallest, then rectangles
-// from smallest to largest.
+// The sizes in the order they are tried: squares from largest to smallest, then rectangles
+// from smallest to largest, then the rectangular extension.
 const std::array<SizeAttempt, kSymbolSizeCount>& SizeAttempts();
 
 }  // namespace dmreader

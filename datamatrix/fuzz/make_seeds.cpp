@@ -161,6 +161,32 @@ void WriteCodewordSeeds(const fs::path& folder) {
             bytes);
     }
   }
+  // Data codewords that no encoder here writes on request: FNC1 in every position and in C40,
+  // Structured Append, Reader Programming, both macros, ECI of one to three codewords; the first
+  // in a size of the rectangular extension as well.
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> codewords;
+  } kHeaders[] = {{"gs1", {232, 131, 66, 232, 141}},
+                  {"aim", {66, 232, 67}},
+                  {"c40-fnc1", {230, 10, 135, 87, 196}},
+                  {"structured-append", {233, 0x1E, 1, 2, 232, 131}},
+                  {"reader-programming", {234, 66, 67}},
+                  {"macro05", {236, 66, 129}},
+                  {"macro06", {237, 131, 67}},
+                  {"eci", {241, 27, 66, 241, 128, 1, 241, 207, 63, 129, 67}}};
+  for (std::size_t index = 0; index < sizes.size(); ++index) {
+    const bool square16 = sizes[index].rows == 16 && sizes[index].columns == 16;
+    const bool extension8x48 = sizes[index].rows == 8 && sizes[index].columns == 48;
+    if (!square16 && !extension8x48) continue;
+    for (const auto& header : kHeaders) {
+      std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(index)};
+      bytes.insert(bytes.end(), header.codewords.begin(), header.codewords.end());
+      Write(folder / "codewords" /
+                (std::to_string(sizes[index].rows) + "x" + std::to_string(sizes[index].columns) + "-" + header.name),
+            bytes);
+    }
+  }
 }
 
 }  // namespace

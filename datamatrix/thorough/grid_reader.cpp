@@ -234,7 +234,8 @@ Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int
 }
 
 bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& clockwise,
-                       DecodeContext& context, Outline& found) {
+                       DecodeContext& context, Outline& found, bool* symbolShaped) {
+  if (symbolShaped != nullptr) *symbolShaped = false;
   // Corners are pixel positions, so anything not finite or far off the picture is no outline; the
   // lengths taken from it below become integer step counts.
   const double reach = 4.0 * (static_cast<double>(picture.width()) + picture.height());
@@ -242,10 +243,14 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
     if (!(std::fabs(corner.x) <= reach && std::fabs(corner.y) <= reach)) return false;
   }
   std::vector<Hypothesis> hypotheses;
+  // The extension sizes are refined after the others, with their own share, so that they never
+  // take the place of a size read before they were added.
+  std::vector<Hypothesis> extensionHypotheses;
   for (int turn = 0; turn < 4; ++turn) {
     const Outline outline = Turned(clockwise, turn);
     const QuickLook look = LookAt(picture, outline);
     if (!look.passed) continue;
+    if (symbolShaped != nullptr) *symbolShaped = true;
     const auto [topChanges, rightChanges] = look.fine;
     const auto [topCoarse, rightCoarse] = look.coarse;
     const double across = look.across;
@@ -263,12 +268,17 @@ bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& c
       // outline is refined, so the solid edges decide which hypotheses are refined, the timing
       // edges their order.
       const BorderFit fit = FitBorder(picture, outline, size.rows, size.columns);
-      if (fit.solidShare >= kSolidShareToRefine) hypotheses.push_back({fit.timingShare, turn, &size});
+      if (fit.solidShare >= kSolidShareToRefine) {
+        (size.rectangularExtension ? extensionHypotheses : hypotheses).push_back({fit.timingShare, turn, &size});
+      }
     }
   }
-  std::stable_sort(hypotheses.begin(), hypotheses.end(),
-                   [](const Hypothesis& a, const Hypothesis& b) { return a.timingShare > b.timingShare; });
-  if (hypotheses.size() > kMostRefined) hypotheses.resize(kMostRefined);
+  for (std::vector<Hypothesis>* list : {&hypotheses, &extensionHypotheses}) {
+    std::stable_sort(list->begin(), list->end(),
+                     [](const Hypothesis& a, const Hypothesis& b) { return a.timingShare > b.timingShare; });
+    if (list->size() > kMostRefined) list->resize(kMostRefined);
+  }
+  hypotheses.insert(hypotheses.end(), extensionHypotheses.begin(), extensionHypotheses.end());
   for (const Hypothesis& hypothesis : hypotheses) {
     const SymbolSize& size = *hypothesis.size;
     const Outline refined = RefineOutline(picture, Turned(clockwise, hypothesis.turn), size.rows, size.columns);

@@ -39,7 +39,9 @@ Outline RefineOutline(const GreyPicture& picture, Outline outline, int rows, int
 // surrounding modules), with the two pure variants tried when the blend does not correct. On
 // success the context holds rows, columns and text as any decode leaves them and `found` the
 // outline. Only codewords that pass Reed-Solomon correction are ever decoded.
+// `symbolShaped`, when given, tells whether any corner turn showed a solid L and timing-like sides:
+// only then is the quadrilateral worth reading as a mirror image.
 bool ReadQuadrilateral(const GreyPicture& picture, const std::array<Point, 4>& clockwise,
-                       DecodeContext& context, Outline& found);
+                       DecodeContext& context, Outline& found, bool* symbolShaped = nullptr);
 
 }  // namespace dmreader::thorough

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "decode/result_metadata.h"
 #include "thorough/candidate_regions.h"
 #include "thorough/grid_reader.h"
 #include "thorough/local_threshold.h"
@@ -170,13 +171,23 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
         }
         if (AlreadyReported(scanner, Shifted(Centre(outline), offset))) continue;
         Outline found;
-        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) continue;
+        context->mirrored = false;
+        bool symbolShaped = false;
+        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found, &symbolShaped)) {
+          // Read as its mirror image (corners in the other turning sense), then reported clockwise;
+          // only where the quadrilateral looked like a symbol at all.
+          const auto& c = candidate.corners;
+          if (!symbolShaped || !thorough::ReadQuadrilateral(window, {c[0], c[3], c[2], c[1]}, *context, found)) continue;
+          found = {found[2], found[1], found[0], found[3]};
+          context->mirrored = true;
+        }
         for (Point& corner : found) {
           corner.x += box.left;
           corner.y += box.top;
         }
         if (AlreadyReported(scanner, Shifted(Centre(found), offset))) continue;
         StoreResult(found, *context, picture, pass, scanner.results[scanner.count]);
+        StoreResultMetadata(scanner, scanner.count, *context);
         ++scanner.count;
       }
       return true;

@@ -57,16 +57,22 @@ Options:
   -h, --help        print this help
 
 Output, one line per symbol:
-  FILE[ page P]: ROWSxCOLUMNS pass P corners (X1,Y1) (X2,Y2) (X3,Y3) (X4,Y4) "TEXT"
+  FILE[ page P]: ROWSxCOLUMNS pass P corners (X1,Y1) (X2,Y2) (X3,Y3) (X4,Y4) [MARKS] "TEXT"
 Corners are pixel positions, x from the left and y from the top; corner 4 is where the two solid
-edges of the symbol meet and the corners run clockwise. In TEXT a backslash and a double quote
-are escaped with a backslash, and every byte outside printable ASCII shows as \xHH.
+edges of the symbol meet and the corners run clockwise. MARKS, where they apply: "gs1" (GS1
+data, FNC1 first), "aim" (FNC1 second), "eci N" (the first ECI designator), "append P/T file F"
+(symbol P of T of a Structured Append sequence, file identification F), "reader-programming",
+"mirrored". TEXT holds every byte of the value, 0 bytes too: a backslash and a double quote are
+escaped with a backslash, every byte outside printable ASCII shows as \xHH (the GS that separates
+GS1 fields as \x1d).
 A picture without symbols prints "FILE: no symbol found". Errors go to standard error.
 
 With --json each picture gives {"file", "page", "status" ("found", "none" or "error"), "code"
 (the reader's status), "elapsed" (seconds), "symbols": [{"text", "rows", "columns",
-"corners": [[x,y],...], "pass"}], and "error" (the reason) on failure}; the text's bytes are
-written as code points 0 to 255.
+"corners": [[x,y],...], "pass", "length" (bytes of the text), "symbologyIdentifier" ("]d1" to
+"]d6"), and where they apply "gs1": true, "aim": true, "eci": N, "structuredAppend":
+{"position", "total", "fileId"}, "readerProgramming": true, "mirrored": true}], and "error" (the
+reason) on failure}; the text's bytes are written as code points 0 to 255.
 
 Exit status: 0 when every file was read and at least one symbol was found, 1 when no symbol was
 found, 2 when any file could not be read or scanned, or the command line is wrong.

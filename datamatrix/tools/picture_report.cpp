@@ -39,6 +39,22 @@ std::string EscapeWith(std::string_view bytes, const char* hexPrefix) {
   return out;
 }
 
+// What the symbol says about itself, each where it applies, before the text: GS1 or AIM data,
+// the first ECI designator, the Structured Append part, a reader programming symbol, a mirrored one.
+std::string markers(const FoundSymbol& s) {
+  std::string out;
+  if (s.gs1) out += " gs1";
+  if (s.aim) out += " aim";
+  if (s.eci) out += " eci " + std::to_string(*s.eci);
+  if (s.append) {
+    out += " append " + std::to_string(s.append->position) + "/" + std::to_string(s.append->total) + " file " +
+           std::to_string(s.append->fileId);
+  }
+  if (s.readerProgramming) out += " reader-programming";
+  if (s.mirrored) out += " mirrored";
+  return out;
+}
+
 }  // namespace
 
 std::string EscapeBytes(std::string_view bytes) { return EscapeWith(bytes, "\\x"); }
@@ -58,7 +74,8 @@ std::string FormatText(const PictureReport& report) {
     out += name + ": " + std::to_string(s.rows) + "x" + std::to_string(s.columns) + " pass " +
            std::to_string(s.pass) + " corners";
     for (const Corner& c : s.corners) out += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
-    out += " \"" + EscapeBytes(s.text) + "\"\n";
+    out += markers(s);
+    out += " \"" + escapeBytes(s.text) + "\"\n";
   }
   return out;
 }
@@ -90,7 +107,19 @@ std::string FormatJson(const PictureReport& report) {
       std::snprintf(corner, sizeof corner, "[%d,%d]", s.corners[i].x, s.corners[i].y);
       out += corner;
     }
-    out += "],\"pass\":" + std::to_string(s.pass) + "}";
+    out += "],\"pass\":" + std::to_string(s.pass);
+    out += ",\"length\":" + std::to_string(s.text.size());
+    out += ",\"symbologyIdentifier\":" + jsonString(s.identifier);
+    if (s.gs1) out += ",\"gs1\":true";
+    if (s.aim) out += ",\"aim\":true";
+    if (s.eci) out += ",\"eci\":" + std::to_string(*s.eci);
+    if (s.append) {
+      out += ",\"structuredAppend\":{\"position\":" + std::to_string(s.append->position) +
+             ",\"total\":" + std::to_string(s.append->total) + ",\"fileId\":" + std::to_string(s.append->fileId) + "}";
+    }
+    if (s.readerProgramming) out += ",\"readerProgramming\":true";
+    if (s.mirrored) out += ",\"mirrored\":true";
+    out += "}";
   }
   return out + "]}\n";
 }

@@ -37,7 +37,30 @@ ScanOutcome ScanDib(const std::vector<std::uint8_t>& dib, const ScanSettings& se
     const BarcodeResult* result = LUMOBARDMREADER_GetBarcode(scanner.get(), i);
     if (result == nullptr) continue;
     FoundSymbol symbol;
-    symbol.text = LUMOBARDMREADER_GetBarcodeValue(result);
+    // The value read whole through its length: binary values may hold 0 bytes.
+    const auto index = static_cast<std::uint32_t>(i);
+    std::uint32_t length = 0;
+    if (LUMOBARDMREADER_GetBarcodeLength(scanner.get(), index, &length) == LUMOBARDMREADER_STATUS_OK) {
+      symbol.text.assign(LUMOBARDMREADER_GetBarcodeValue(result), length);
+    } else {
+      symbol.text = LUMOBARDMREADER_GetBarcodeValue(result);
+    }
+    LUMOBARDMREADER_GetBarcodeFlags(scanner.get(), index, &symbol.flags);
+    symbol.gs1 = (symbol.flags & LUMOBARDMREADER_FLAG_GS1) != 0;
+    symbol.aim = (symbol.flags & LUMOBARDMREADER_FLAG_AIM) != 0;
+    symbol.readerProgramming = (symbol.flags & LUMOBARDMREADER_FLAG_READER_PROGRAMMING) != 0;
+    symbol.mirrored = (symbol.flags & LUMOBARDMREADER_FLAG_MIRRORED) != 0;
+    char identifier[4] = {};
+    if (LUMOBARDMREADER_GetBarcodeSymbologyId(scanner.get(), index, identifier) == LUMOBARDMREADER_STATUS_OK) {
+      symbol.identifier = identifier;
+    }
+    std::uint32_t eci = 0;
+    if (LUMOBARDMREADER_GetBarcodeEci(scanner.get(), index, &eci) == LUMOBARDMREADER_STATUS_OK) symbol.eci = eci;
+    std::uint32_t position = 0, total = 0, fileId = 0;
+    if (LUMOBARDMREADER_GetBarcodeStructuredAppend(scanner.get(), index, &position, &total, &fileId) ==
+        LUMOBARDMREADER_STATUS_OK) {
+      symbol.append = AppendPart{position, total, fileId};
+    }
     symbol.rows = LUMOBARDMREADER_GetBarcodeRows(result);
     symbol.columns = LUMOBARDMREADER_GetBarcodeColumns(result);
     symbol.corners = {Corner{LUMOBARDMREADER_GetBarcodeX1(result), LUMOBARDMREADER_GetBarcodeY1(result)},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,27 @@ struct Corner {
   int y = 0;
 };
 
+// The Structured Append header of a symbol of a sequence.
+struct AppendPart {
+  unsigned position = 0;  // 1..16
+  unsigned total = 0;     // 2..16
+  unsigned fileId = 0;    // the file identification, 0..64515
+};
+
 struct FoundSymbol {
-  std::string text;  // the decoded bytes as the library returns them
+  std::string text;  // the decoded bytes as the library returns them, 0 bytes included
   unsigned rows = 0;
   unsigned columns = 0;
   std::array<Corner, 4> corners{};
   unsigned pass = 0;  // 1, 2 the passes; 3, 4 the thorough search (as given, inverted)
+  std::uint32_t flags = 0;         // the library's LUMOBARDMREADER_FLAG_* bits
+  bool gs1 = false;                // FNC1 in the first position
+  bool aim = false;                // FNC1 in the second position
+  bool readerProgramming = false;
+  bool mirrored = false;           // read as its mirror image
+  std::string identifier;          // the symbology identifier, "]d1" to "]d6"
+  std::optional<std::uint32_t> eci;  // the first ECI designator
+  std::optional<AppendPart> append;
 };
 
 struct ScanOutcome {

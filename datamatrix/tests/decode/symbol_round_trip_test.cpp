@@ -181,8 +181,18 @@ void PrintTo(const SymbolSize& size, std::ostream* out) {
 namespace {
 
 class SymbolRoundTripTest : public ::testing::TestWithParam<SymbolSize> {};
+// dmtxwrite makes only the sizes of ISO/IEC 16022, not the rectangular extension.
+class DmtxwriteRoundTripTest : public SymbolRoundTripTest {};
 
-TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
+std::vector<SymbolSize> SizesOf16022() {
+  std::vector<SymbolSize> sizes;
+  for (const SymbolSize& size : SymbolSizes()) {
+    if (!size.rectangularExtension) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+TEST_P(DmtxwriteRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
   if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
   for (const ContentKind& kind : kKinds) {
@@ -207,7 +217,7 @@ TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
   }
 }
 
-TEST_P(SymbolRoundTripTest, EdifactRoundTrips) {
+TEST_P(DmtxwriteRoundTripTest, EdifactRoundTrips) {
   if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
   std::string data;
@@ -241,6 +251,11 @@ TEST_P(SymbolRoundTripTest, ZintSymbolWithItsOwnEncodationChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllSizes, SymbolRoundTripTest, ::testing::ValuesIn(SymbolSizes()),
+    [](const ::testing::TestParamInfo<SymbolSize>& info) {
+      return "Size" + std::to_string(info.param.rows) + "x" + std::to_string(info.param.columns);
+    });
+INSTANTIATE_TEST_SUITE_P(
+    AllSizes, DmtxwriteRoundTripTest, ::testing::ValuesIn(SizesOf16022()),
     [](const ::testing::TestParamInfo<SymbolSize>& info) {
       return "Size" + std::to_string(info.param.rows) + "x" + std::to_string(info.param.columns);
     });

@@ -45,6 +45,8 @@ TEST(ImportLibrary, ScansADibWithLibraryOwnedRecord) {
   EXPECT_EQ(LUMOBARDMREADER_ScanBar(scanner), LUMOBARDMREADER_STATUS_OK);
   EXPECT_EQ(LUMOBARDMREADER_GetBarcodeCount(scanner), 0);
   EXPECT_EQ(LUMOBARDMREADER_GetBarcode(scanner, 0), nullptr);
+  std::uint32_t length = 0;
+  EXPECT_EQ(LUMOBARDMREADER_GetBarcodeLength(scanner, 0, &length), LUMOBARDMREADER_STATUS_NO_SUCH_RESULT);
   EXPECT_GE(scanner->elapsed, 0.0);
   EXPECT_EQ(std::memcmp(dib.data(), &header, sizeof header), 0) << "the caller's DIB is only read";
   EXPECT_EQ(LUMOBARDMREADER_FreeBarScanner(scanner), 0u);

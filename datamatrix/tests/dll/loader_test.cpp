@@ -84,6 +84,8 @@ TEST_F(LoadedReaderDll, ScannerExportsAreStdcall) {
   result.x3 = 31; result.y3 = 32; result.x4 = 41; result.y4 = 42;
   result.rows = 14;
   result.columns = 16;
+  std::uint32_t out = 0;
+  char identifier[4] = {};
 
   // The scanner comes from the library, since only a library-made record may be freed by it
   // together with the result array the scan allocates.
@@ -123,6 +125,16 @@ TEST_F(LoadedReaderDll, ScannerExportsAreStdcall) {
       {"LUMOBARDMREADER_GetBarcodeY4", S, {Word(&result)}, 42},
       {"LUMOBARDMREADER_GetBarcodeRows", S, {Word(&result)}, 14},
       {"LUMOBARDMREADER_GetBarcodeColumns", S, {Word(&result)}, 16},
+      // The metadata exports: the scan found nothing, so index 0 is no result; a null out pointer
+      // is refused first.
+      {"LUMOBARDMREADER_GetBarcodeLength", S, {scanner, 0, Word(&out)}, LUMOBARDMREADER_STATUS_NO_SUCH_RESULT},
+      {"LUMOBARDMREADER_GetBarcodeLength", S, {scanner, 0, 0}, LUMOBARDMREADER_STATUS_NULL_SCANNER},
+      {"LUMOBARDMREADER_GetBarcodeFlags", S, {scanner, 0, Word(&out)}, LUMOBARDMREADER_STATUS_NO_SUCH_RESULT},
+      {"LUMOBARDMREADER_GetBarcodeSymbologyId", S, {scanner, 0, Word(identifier)},
+       LUMOBARDMREADER_STATUS_NO_SUCH_RESULT},
+      {"LUMOBARDMREADER_GetBarcodeEci", S, {0, 0, Word(&out)}, LUMOBARDMREADER_STATUS_NULL_SCANNER},
+      {"LUMOBARDMREADER_GetBarcodeStructuredAppend", S, {scanner, 0, Word(&out), Word(&out), Word(&out)},
+       LUMOBARDMREADER_STATUS_NO_SUCH_RESULT},
   });
   // The scan wrote the record through the DLL: its normalised fields read back here.
   EXPECT_EQ(record->maximum, 20);

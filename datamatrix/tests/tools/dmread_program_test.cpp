@@ -24,6 +24,7 @@ struct Line {
   unsigned rows = 0, columns = 0, pass = 0;
   std::array<std::array<int, 2>, 4> corners{};
   std::string text;  // unescaped bytes
+  std::string marks;  // what the symbol says about itself, as printed before the text
 };
 
 std::string Unescape(const std::string& escaped) {
@@ -50,7 +51,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::vector<Line> SymbolLines(const std::string& out) {
   static const std::regex pattern(
-      R"re(^(.*?)(?: page (\d+))?: (\d+)x(\d+) pass (\d) corners \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) "(.*)"$)re");
+      R"re(^(.*?)(?: page (\d+))?: (\d+)x(\d+) pass (\d) corners \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\) \((-?\d+),(-?\d+)\)((?: (?:gs1|aim|eci \d+|append \d+/\d+ file \d+|reader-programming|mirrored))*) "(.*)"$)re");
   std::vector<Line> lines;
   for (const std::string& text : SplitLines(out)) {
     std::smatch m;
@@ -62,7 +63,8 @@ std::vector<Line> SymbolLines(const std::string& out) {
     line.columns = static_cast<unsigned>(std::stoul(m[4]));
     line.pass = static_cast<unsigned>(std::stoul(m[5]));
     for (int c = 0; c < 4; ++c) line.corners[c] = {std::stoi(m[6 + 2 * c]), std::stoi(m[7 + 2 * c])};
-    line.text = Unescape(m[14]);
+    line.marks = m[14];
+    line.text = unescape(m[15]);
     lines.push_back(line);
   }
   return lines;
@@ -310,6 +312,76 @@ for line in sys.stdin:
   EXPECT_EQ(lines[2].text, "page two");
 }
 
+// GS1, Structured Append, ECI, reader programming, binary and mirrored symbols: the plain output
+// marks what applies before the text, the JSON carries the same as fields.
+TEST_F(DmreadProgram, MarksWhatEachSymbolSaysAboutItself) {
+  if (!dmreader::test::ZintAvailable()) GTEST_SKIP() << "zint is not installed";
+  struct Made {
+    const char* file;
+    std::string data;
+    const char* options;
+    bool mirrored;
+  };
+  const std::vector<Made> made{
+      {"gs1.png", "[01]09504000059101[21]AB12[10]77", "--gs1 --square", false},
+      {"append.png", "PART 2", "--structapp=2,3,2007", false},
+      {"eci.png", "ABC", "--eci=899 --binary", false},
+      {"programming.png", "SETUP", "--init", false},
+      {"binary.png", std::string("A\0B", 3), "--binary", false},
+      {"mirrored.png", "back of the label", "--dmre --vers=42", true},
+  };
+  std::vector<std::string> files;
+  for (const Made& m : made) {
+    const auto grid = dmreader::test::GenerateWithZintOptions(m.data, m.options);
+    ASSERT_TRUE(grid.has_value()) << m.options;
+    Picture page = blankPage(420, 200, K::Grey);
+    drawSymbol(page, m.mirrored ? dmreader::test::Mirrored(*grid) : *grid, 20, 20, 5);
+    writePng(folder_ / m.file, page);
+    files.push_back(path(m.file));
+  }
+  const ProgramRun text = runDmread(files);
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  const std::vector<Line> lines = symbolLines(text.out);
+  ASSERT_EQ(lines.size(), made.size()) << text.out;
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {" gs1", "0109504000059101" "21AB12\x1D" "1077"},
+      {" append 2/3 file 260", "PART 2"},
+      {" eci 899", "ABC"},
+      {" reader-programming", "SETUP"},
+      {"", std::string("A\0B", 3)},
+      {" mirrored", "back of the label"},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].marks, expected[i].first) << lines[i].file;
+    EXPECT_EQ(lines[i].text, expected[i].second) << lines[i].file;
+  }
+  EXPECT_EQ(lines[5].rows, 20u);
+  EXPECT_EQ(lines[5].columns, 64u);
+
+  std::vector<std::string> arguments{"--json"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  const ProgramRun json = runDmread(arguments);
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  writeBytes(folder_ / "marks.json", json.out);
+  const char* fields = R"py(
+import json, sys
+for line in sys.stdin:
+    s = json.loads(line)["symbols"][0]
+    assert s["length"] == len(s["text"].encode("latin-1")), s
+    extra = {k: v for k, v in s.items() if k not in ("text", "rows", "columns", "corners", "pass", "length")}
+    print(json.dumps(extra, sort_keys=True))
+)py";
+  const ProgramRun flat = runProgram("python3", {"-c", fields}, folder_ / "marks.json");
+  ASSERT_EQ(flat.exitCode, 0) << flat.err << json.out;
+  EXPECT_EQ(flat.out,
+            "{\"gs1\": true, \"symbologyIdentifier\": \"]d2\"}\n"
+            "{\"structuredAppend\": {\"fileId\": 260, \"position\": 2, \"total\": 3}, \"symbologyIdentifier\": \"]d1\"}\n"
+            "{\"eci\": 899, \"symbologyIdentifier\": \"]d4\"}\n"
+            "{\"readerProgramming\": true, \"symbologyIdentifier\": \"]d1\"}\n"
+            "{\"symbologyIdentifier\": \"]d1\"}\n"
+            "{\"mirrored\": true, \"symbologyIdentifier\": \"]d1\"}\n");
+}
+
 TEST_F(DmreadProgram, ExitStatusFollowsWhatWasFound) {
   const std::string found = WriteSymbolPng("found.png", "exit status");
   const std::string blank = WriteBlankPng("blank.png");
@@ -551,6 +623,8 @@ TEST_F(DmreadProgram, HelpExplainsEveryOption) {
   const ProgramRun run = RunDmread({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   for (const char* option : {"--json", "--rect=", "--max=", "--passes=", "--thorough", "-j N", "--jobs=", "--version", "--help",
+                             "gs1", "append P/T file F", "eci N", "reader-programming", "mirrored", "symbologyIdentifier",
+                             "structuredAppend", "length",
                              "Exit status"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
