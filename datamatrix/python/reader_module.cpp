@@ -226,26 +226,6 @@ ScanOutcome Scan(const PixelView& view, const ScanRequest& request) {
   return outcome;
 }
 
-const char* StatusMeaning(std::uint32_t status) {
-  switch (status) {
-    case LUMOBARDMREADER_STATUS_UNSUPPORTED_DEPTH: return "unsupported bit depth";
-    case LUMOBARDMREADER_STATUS_OUT_OF_MEMORY: return "memory exhausted";
-    case LUMOBARDMREADER_STATUS_NO_DIB: return "no picture given";
-    case LUMOBARDMREADER_STATUS_BAD_DIB_HEADER: return "picture header refused: no rows or no columns";
-    case LUMOBARDMREADER_STATUS_BAD_DIB_ROWS: return "picture rows refused";
-    case LUMOBARDMREADER_STATUS_BAD_OPTIONS: return "search options refused";
-    default: return "unexpected status";
-  }
-}
-
-[[noreturn]] void RaiseStatus(std::uint32_t status) {
-  const std::string message =
-      "lumobar.dmreader status " + std::to_string(status) + " (" + StatusMeaning(status) + ")";
-  PyErr_SetString(status == LUMOBARDMREADER_STATUS_OUT_OF_MEMORY ? PyExc_MemoryError : PyExc_ValueError,
-                  message.c_str());
-  throw py::error_already_set();
-}
-
 PixelView ViewOf(const py::array& image, bool bgr) {
   const py::dtype type = image.dtype();
   const bool isBool = type.kind() == 'b' && type.itemsize() == 1;
@@ -320,8 +300,6 @@ py::tuple ReadArray(const py::array& image, bool bgr, bool thorough, int passes,
     py::gil_scoped_release released;
     outcome = Scan(view, request);
   }
-  if (outcome.status != LUMOBARDMREADER_STATUS_OK) RaiseStatus(outcome.status);
-
   py::list symbols;
   for (const FoundSymbol& s : outcome.symbols) {
     py::tuple corners = py::make_tuple(
@@ -338,7 +316,7 @@ py::tuple ReadArray(const py::array& image, bool bgr, bool thorough, int passes,
     symbols.append(py::make_tuple(py::bytes(s.bytes), s.rows, s.columns, corners, s.pass, identifier, flags, eci,
                                   structuredAppend));
   }
-  return py::make_tuple(symbols, outcome.elapsed);
+  return py::make_tuple(outcome.status, symbols, outcome.elapsed);
 }
 
 }  // namespace
@@ -364,10 +342,10 @@ PYBIND11_MODULE(_reader, module) {
 #endif
   module.def("read_array", &ReadArray, py::arg("image"), py::kw_only(), py::arg("bgr"), py::arg("thorough"),
              py::arg("passes"), py::arg("max_symbols"), py::arg("rect"), py::arg("dpi"),
-             "read_array(image, *, bgr, thorough, passes, max_symbols, rect, dpi) -> (symbols, elapsed)\n\n"
+             "read_array(image, *, bgr, thorough, passes, max_symbols, rect, dpi) -> (status, symbols, elapsed)\n\n"
              "Scans one numpy array (uint8 HxW grey, uint8 HxWx3 colour, bool HxW bilevel with False "
              "dark) through the library with the GIL released. Returns the symbols as tuples (bytes, "
-             "rows, columns, corners, pass, symbology identifier, flags, ECI, structured append) and "
-             "the library's elapsed seconds. Raises ValueError or MemoryError naming the library's "
-             "status.");
+             "rows, columns, corners, pass, symbology identifier, flags, ECI, structured append), "
+             "the library's elapsed seconds, after the library's status (0 success). Raises ValueError "
+             "for arrays of another type or shape and arguments out of range.");
 }

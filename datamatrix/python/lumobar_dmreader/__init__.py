@@ -20,13 +20,43 @@ import numpy
 
 from . import _reader
 
-__all__ = ["read", "Symbol", "StructuredAppend", "LIBRARY_VERSION", "HAS_METADATA"]
+__all__ = ["read", "Symbol", "StructuredAppend", "ReaderError", "ReaderMemoryError", "LIBRARY_VERSION", "HAS_METADATA"]
 
 #: The library's version number as LUMOBARDMREADER_GetVersion reports it (100 = 1.0.0).
 LIBRARY_VERSION: int = _reader.VERSION
 #: True when the library reports the reading metadata (symbology identifier, GS1, ECI,
 #: structured append, mirrored); otherwise those fields of Symbol are None or False.
 HAS_METADATA: bool = _reader.HAS_METADATA
+
+
+_STATUS_MEANINGS = {
+    3: "unsupported bit depth",
+    10: "memory exhausted",
+    14: "no picture given",
+    16: "picture header refused: no rows or no columns",
+    17: "picture rows refused",
+    18: "search options refused",
+}
+
+
+def _StatusMessage(status: int) -> str:
+    return f"lumobar.dmreader status {status} ({_STATUS_MEANINGS.get(status, 'unexpected status')})"
+
+
+class ReaderError(ValueError):
+    """The library refused the picture; ``status`` is its status code."""
+
+    def __init__(self, status: int) -> None:
+        super().__init__(_StatusMessage(status))
+        self.status = status
+
+
+class ReaderMemoryError(MemoryError):
+    """The library ran out of memory (status 10)."""
+
+    def __init__(self, status: int) -> None:
+        super().__init__(_StatusMessage(status))
+        self.status = status
 
 
 class StructuredAppend(NamedTuple):
@@ -161,7 +191,7 @@ def _Scan(
         rect = tuple(rect)
         if len(rect) != 4:
             raise ValueError("rect: (x, y, width, height)")
-    found, elapsed = _reader.read_array(
+    status, found, elapsed = _reader.read_array(
         pixels,
         bgr=bool(bgr),
         thorough=bool(thorough),
@@ -170,6 +200,10 @@ def _Scan(
         rect=rect,
         dpi=_DpiPair(dpi) if dpi is not None else imageDpi,
     )
+    if status == 10:
+        raise ReaderMemoryError(status)
+    if status != 0:
+        raise ReaderError(status)
     return [_SymbolOf(f) for f in found], elapsed
 
 
@@ -212,7 +246,8 @@ def read(
     Raises TypeError for anything but an array or a Pillow image; ValueError for an array of
     another type or shape, an argument out of range, or a picture the library refuses (its status
     named in the message, e.g. "lumobar.dmreader status 16 (...)" for a picture without pixels);
-    MemoryError when memory runs out (status 10).
+    MemoryError when memory runs out (status 10). The library's refusals are ReaderError and
+    ReaderMemoryError, subclasses of these two with the status in their ``status`` attribute.
 
     The GIL is released while the library scans: threads reading pages run in parallel.
     """
