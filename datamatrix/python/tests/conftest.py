@@ -44,8 +44,8 @@ def dmread():
     if not program:
         pytest.fail("set DMREAD to the dmread program of the same build")
 
-    def Run(*paths, options=()):
-        done = subprocess.run([program, "--json", *options, *paths], capture_output=True, text=True)
+    def Run(*paths, options=(), cwd=None):
+        done = subprocess.run([program, "--json", *options, *paths], capture_output=True, text=True, cwd=cwd)
         return [json.loads(line) for line in done.stdout.splitlines()]
     return Run
 
