@@ -3,7 +3,7 @@
 //
 // The library reads one packed DIB (header, colour table and rows in one block), so every page is
 // written once into such a block straight from the caller's array, whatever its strides: the one
-// copy the interface needs, and no other. Both the copy and the scan run without the GIL; each
+// copy the interface needs, and no other (no contiguous copy of the array first). Both the copy and the scan run without the GIL; each
 // call has a scanner record of its own, which the library allows on several threads at once.
 
 #include <pybind11/numpy.h>
@@ -81,16 +81,86 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// Eight bools (bytes 0 or not) as one DIB byte, the first pixel in the top bit, a set bit dark.
+std::uint8_t PackEightBools(const std::uint8_t* in) {
+  std::uint64_t v;
+  std::memcpy(&v, in, 8);
+  // 1 in each byte that is not 0, then the eight low bits gathered into the top byte.
+  v = (((v & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | v) >> 7 & 0x0101010101010101ULL;
+  return static_cast<std::uint8_t>(~((v * 0x8040201008040201ULL) >> 56));
+}
+
+void PackRow(const PixelView& view, const std::uint8_t* in, std::uint8_t* out) {
+  const std::ptrdiff_t step = view.columnStride;
+  const std::size_t width = view.width;
+  switch (view.layout) {
+    case PixelLayout::Bilevel: {
+      std::size_t x = 0;
+      if (step == 1) {
+        for (; x + 8 <= width; x += 8) out[x / 8] = PackEightBools(in + x);
+      }
+      // False is dark, as in a Pillow "1" image turned into an array.
+      for (; x < width; x += 8) {
+        std::uint8_t byte = 0;
+        for (std::size_t k = 0; k < 8 && x + k < width; ++k)
+          if (in[static_cast<std::ptrdiff_t>(x + k) * step] == 0) byte |= static_cast<std::uint8_t>(0x80 >> k);
+        out[x / 8] = byte;
+      }
+      break;
+    }
+    case PixelLayout::Grey:
+      if (step == 1) {
+        std::memcpy(out, in, width);
+      } else {
+        for (std::size_t x = 0; x < width; ++x) out[x] = in[static_cast<std::ptrdiff_t>(x) * step];
+      }
+      break;
+    case PixelLayout::Bgr:
+    case PixelLayout::Rgb: {
+      const std::ptrdiff_t c = view.channelStride;
+      if (step == 3 && c == 1) {
+        if (view.layout == PixelLayout::Bgr) {
+          std::memcpy(out, in, 3 * width);
+        } else {
+          for (std::size_t i = 0; i < 3 * width; i += 3) {
+            out[i] = in[i + 2];
+            out[i + 1] = in[i + 1];
+            out[i + 2] = in[i];
+          }
+        }
+        break;
+      }
+      // The DIB holds blue, green, red.
+      const std::ptrdiff_t blue = view.layout == PixelLayout::Bgr ? 0 : 2 * c;
+      const std::ptrdiff_t red = view.layout == PixelLayout::Bgr ? 2 * c : 0;
+      for (std::size_t x = 0; x < width; ++x) {
+        const std::uint8_t* pixel = in + static_cast<std::ptrdiff_t>(x) * step;
+        out[3 * x] = pixel[blue];
+        out[3 * x + 1] = pixel[c];
+        out[3 * x + 2] = pixel[red];
+      }
+      break;
+    }
+  }
+}
+
 // A top-down packed DIB of the view: 1-bit (entry 0 white, entry 1 black), 8-bit grey or 24-bit
-// BGR, rows padded to four bytes. Throws std::bad_alloc when memory is exhausted.
-std::vector<std::uint8_t> MakePackedDib(const PixelView& view, const ScanRequest& request) {
+// BGR, rows padded to four bytes. It is built in a block kept by the calling thread from one call
+// to the next: a fresh block of a page's size costs more in page faults than the copy itself.
+// A block more than twice the size needed is given back first. Throws std::bad_alloc.
+const std::uint8_t* MakePackedDib(const PixelView& view, const ScanRequest& request) {
+  thread_local std::vector<std::uint8_t> dib;
   const unsigned bits = view.layout == PixelLayout::Bilevel ? 1 : view.layout == PixelLayout::Grey ? 8 : 24;
   const std::size_t colours = bits == 1 ? 2 : bits == 8 ? 256 : 0;
   const std::size_t stride = (bits * view.width + 31) / 32 * 4;
+  const std::size_t used = (bits * view.width + 7) / 8;
   const std::size_t pixelOffset = 40 + 4 * colours;
+  const std::size_t size = pixelOffset + stride * view.height;
+  if (dib.capacity() > 2 * size) std::vector<std::uint8_t>().swap(dib);
+  dib.resize(size);
 
-  std::vector<std::uint8_t> dib(pixelOffset + stride * view.height, 0);
   std::uint8_t* header = dib.data();
+  std::memset(header, 0, pixelOffset);
   Put32(header, 40);
   Put32(header + 4, static_cast<std::uint32_t>(view.width));
   // Negative height: the rows are stored top-down, in the array's own order.
@@ -112,42 +182,10 @@ std::vector<std::uint8_t> MakePackedDib(const PixelView& view, const ScanRequest
 
   for (std::size_t y = 0; y < view.height; ++y) {
     std::uint8_t* out = dib.data() + pixelOffset + y * stride;
-    const std::uint8_t* in = view.origin + static_cast<std::ptrdiff_t>(y) * view.rowStride;
-    const std::ptrdiff_t step = view.columnStride;
-    switch (view.layout) {
-      case PixelLayout::Bilevel:
-        // False is dark, as in a Pillow "1" image turned into an array.
-        for (std::size_t x = 0; x < view.width; ++x)
-          if (in[static_cast<std::ptrdiff_t>(x) * step] == 0) out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-        break;
-      case PixelLayout::Grey:
-        if (step == 1) {
-          std::memcpy(out, in, view.width);
-        } else {
-          for (std::size_t x = 0; x < view.width; ++x) out[x] = in[static_cast<std::ptrdiff_t>(x) * step];
-        }
-        break;
-      case PixelLayout::Bgr:
-      case PixelLayout::Rgb: {
-        const std::ptrdiff_t c = view.channelStride;
-        if (view.layout == PixelLayout::Bgr && step == 3 && c == 1) {
-          std::memcpy(out, in, 3 * view.width);
-          break;
-        }
-        // The DIB holds blue, green, red.
-        const std::ptrdiff_t blue = view.layout == PixelLayout::Bgr ? 0 : 2 * c;
-        const std::ptrdiff_t red = view.layout == PixelLayout::Bgr ? 2 * c : 0;
-        for (std::size_t x = 0; x < view.width; ++x) {
-          const std::uint8_t* pixel = in + static_cast<std::ptrdiff_t>(x) * step;
-          out[3 * x] = pixel[blue];
-          out[3 * x + 1] = pixel[c];
-          out[3 * x + 2] = pixel[red];
-        }
-        break;
-      }
-    }
+    PackRow(view, view.origin + static_cast<std::ptrdiff_t>(y) * view.rowStride, out);
+    std::memset(out + used, 0, stride - used);
   }
-  return dib;
+  return dib.data();
 }
 
 struct FreeScanner {
@@ -183,10 +221,10 @@ void ReadMetadata(const BarScanner* scanner, std::uint32_t index, const BarcodeR
 
 // Runs without the GIL: touches only the view's pixels and memory of its own.
 ScanOutcome Scan(const PixelView& view, const ScanRequest& request) {
-  const std::vector<std::uint8_t> dib = MakePackedDib(view, request);
+  const std::uint8_t* dib = MakePackedDib(view, request);
   std::unique_ptr<BarScanner, FreeScanner> scanner(LUMOBARDMREADER_NewBarScanner());
   if (!scanner) throw std::bad_alloc();
-  LUMOBARDMREADER_SetDibSource(scanner.get(), dib.data());
+  LUMOBARDMREADER_SetDibSource(scanner.get(), dib);
   scanner->searchX = request.searchX;
   scanner->searchY = request.searchY;
   scanner->searchWidth = request.searchWidth;
