@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "api/search_options.h"
+#include "decode/result_metadata.h"
 #include "image/bilevel_edits.h"
 #include "image/bilevel_import.h"
 #include "image/owned_image.h"
@@ -51,9 +52,7 @@ Status ScanBar(BarScanner& scanner) {
   if (scanner.passFlags == 0 || scanner.passFlags > kBothPasses) scanner.passFlags = kBothPasses;
 
   scanner.count = 0;
-  std::free(scanner.results);
-  scanner.results = static_cast<BarcodeResult*>(std::calloc(scanner.maximum, sizeof(BarcodeResult)));
-  if (scanner.results == nullptr) {
+  if (!AllocateResults(scanner)) {
     status = kOutOfMemory;
   } else {
     if (scanner.passFlags & kPassAsGiven) {

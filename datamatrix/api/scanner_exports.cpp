@@ -5,10 +5,19 @@
 
 #include "api/scan_frame.h"
 #include "api/search_options.h"
+#include "decode/result_metadata.h"
 #include "lumobar_dmreader.h"
 
 namespace {
 constexpr std::int32_t kLibraryVersion = 100;
+
+// The metadata entry of result `index`, or the status that tells why there is none.
+std::uint32_t LookUpMetadata(const BarScanner* scanner, std::uint32_t index, const void* out,
+                             const dmreader::ResultMetadata*& metadata) {
+  if (scanner == nullptr || out == nullptr) return dmreader::kNullScanner;
+  metadata = dmreader::FindResultMetadata(*scanner, index);
+  return metadata == nullptr ? std::uint32_t{dmreader::kNoSuchResult} : dmreader::kOk;
+}
 }  // namespace
 
 extern "C" {
@@ -31,6 +40,7 @@ uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_InitBarScanner(BarScanner* scanner
   scanner->results = nullptr;
   scanner->maximum = dmreader::kDefaultMaximum;
   dmreader::ForgetSearchOptions(scanner);
+  dmreader::ForgetResults(scanner);
   return dmreader::kOk;
 }
 
@@ -83,8 +93,68 @@ uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_SetSearchOptions(BarScanner* scann
   return dmreader::kOk;
 }
 
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeLength(const BarScanner* scanner, uint32_t index,
+                                                               uint32_t* length) {
+  const dmreader::ResultMetadata* metadata = nullptr;
+  if (const std::uint32_t status = LookUpMetadata(scanner, index, length, metadata); status != dmreader::kOk) {
+    return status;
+  }
+  *length = metadata->length;
+  return dmreader::kOk;
+}
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeFlags(const BarScanner* scanner, uint32_t index,
+                                                              uint32_t* flags) {
+  const dmreader::ResultMetadata* metadata = nullptr;
+  if (const std::uint32_t status = LookUpMetadata(scanner, index, flags, metadata); status != dmreader::kOk) {
+    return status;
+  }
+  *flags = metadata->flags;
+  return dmreader::kOk;
+}
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeSymbologyId(const BarScanner* scanner, uint32_t index,
+                                                                    char identifier[4]) {
+  const dmreader::ResultMetadata* metadata = nullptr;
+  if (const std::uint32_t status = LookUpMetadata(scanner, index, identifier, metadata); status != dmreader::kOk) {
+    return status;
+  }
+  identifier[0] = ']';
+  identifier[1] = 'd';
+  identifier[2] = static_cast<char>('0' + dmreader::SymbologyIdentifierDigit(metadata->flags));
+  identifier[3] = '\0';
+  return dmreader::kOk;
+}
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeEci(const BarScanner* scanner, uint32_t index,
+                                                            uint32_t* designator) {
+  const dmreader::ResultMetadata* metadata = nullptr;
+  if (const std::uint32_t status = LookUpMetadata(scanner, index, designator, metadata); status != dmreader::kOk) {
+    return status;
+  }
+  if ((metadata->flags & LUMOBARDMREADER_FLAG_ECI) == 0) return dmreader::kNotPresent;
+  *designator = metadata->eci;
+  return dmreader::kOk;
+}
+
+uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeStructuredAppend(const BarScanner* scanner, uint32_t index,
+                                                                         uint32_t* position, uint32_t* total,
+                                                                         uint32_t* fileId) {
+  if (position == nullptr || total == nullptr) return dmreader::kNullScanner;
+  const dmreader::ResultMetadata* metadata = nullptr;
+  if (const std::uint32_t status = LookUpMetadata(scanner, index, fileId, metadata); status != dmreader::kOk) {
+    return status;
+  }
+  if ((metadata->flags & LUMOBARDMREADER_FLAG_STRUCTURED_APPEND) == 0) return dmreader::kNotPresent;
+  *position = metadata->appendPosition;
+  *total = metadata->appendTotal;
+  *fileId = metadata->appendFileId;
+  return dmreader::kOk;
+}
+
 uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_FreeBarScanner(BarScanner* scanner) {
   dmreader::ForgetSearchOptions(scanner);
+  dmreader::ForgetResults(scanner);
   std::free(scanner->results);
   scanner->results = nullptr;
   std::free(scanner);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decode/data_decoder.h"
 #include "locate/located_symbol.h"
 
 namespace dmreader {
@@ -26,6 +27,10 @@ struct DecodeContext {
   // Number of text bytes decoded. The text may hold 0 bytes (Base 256, ASCII codeword 1), so
   // strlen(text) is only the length a zero-terminated reader sees.
   std::uint16_t textLength;
+  // What the data says about itself; written with the text.
+  DataFacts facts;
+  // Read with rows and columns swapped: a symbol seen through the back of its label.
+  bool mirrored;
 };
 
 }  // namespace dmreader

@@ -16,7 +16,8 @@ constexpr CornerShape kCorner2 = {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, 
 constexpr CornerShape kCorner3 = {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}};
 constexpr CornerShape kCorner4 = {{{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}};
 
-// The symbol character placement of ISO/IEC 16022 Annex F: codewords run in diagonal sweeps of
+// The symbol character placement of ISO/IEC 16022 Annex F (and ISO/IEC 21471 for the rectangular
+// extension): codewords run in diagonal sweeps of
 // "utah" shapes, with four special shapes at the corners that the sweeps cannot fill.
 class PlacementBuilder {
  public:
@@ -90,6 +91,9 @@ class PlacementBuilder {
       column += columns_;
       row += 4 - ((columns_ + 4) % 8);
     }
+    // Only the rectangular extension's 26x40 and 26x48 (mapping matrices 24x36 and 24x44) wrap
+    // past the last row here; ISO/IEC 21471:2020 (Annex E) continues from the first row.
+    if (row >= rows_) row -= rows_;
     Cell(row, column) = 10 * codeword + bit;
   }
 

@@ -12,6 +12,9 @@ namespace {
 
 // Below two pixels per module a single-pixel sample cannot tell neighbouring modules apart.
 constexpr double kMinimumPixelsPerModule = 2.0;
+// A rectangular-extension size is only checked on finder edges whose length ratio is within this
+// factor of its own: squares and the older rectangles then pay nothing for the 18 added sizes.
+constexpr double kExtensionRatioTolerance = 1.5;
 
 std::array<SizeAttempt, kSymbolSizeCount> BuildAttempts() {
   std::array<SizeAttempt, kSymbolSizeCount> attempts{};
@@ -33,6 +36,13 @@ Status SizeAttempt::SizeCheck(const DecodeContext& context, const ScImage& image
     if (shorter / size->rows < kMinimumPixelsPerModule ||
         longer / size->columns < kMinimumPixelsPerModule) {
       return kAttemptFailed;
+    }
+    if (size->rectangularExtension) {
+      const double ratio = longer / shorter;
+      const double expected = static_cast<double>(size->columns) / size->rows;
+      if (ratio * kExtensionRatioTolerance < expected || ratio > expected * kExtensionRatioTolerance) {
+        return kAttemptFailed;
+      }
     }
   }
   return CheckSymbolBorder(OutlineOf(context.head), *size, image);

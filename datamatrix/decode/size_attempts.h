@@ -29,8 +29,8 @@ struct SizeAttempt {
 // needs two pixels per module along both finder edges, and the fewest modules along an edge are 8.
 double ShortestFinderEdge();
 
-// The 30 sizes in the order they are tried: squares from largest to smallest, then rectangles
-// from smallest to largest.
+// The sizes in the order they are tried: squares from largest to smallest, then rectangles
+// from smallest to largest, then the rectangular extension.
 const std::array<SizeAttempt, kSymbolSizeCount>& SizeAttempts();
 
 }  // namespace dmreader

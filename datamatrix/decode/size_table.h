@@ -20,6 +20,7 @@ struct SymbolSize {
   int errorCodewords;   // over all blocks
   int blocks;           // interleaved Reed-Solomon blocks
   BorderCheckKind borderCheck;
+  bool rectangularExtension;  // one of the rectangles ISO/IEC 21471 adds (DMRE)
 
   // A data region with its own finder and timing border, in modules.
   constexpr int regionRows() const { return rows / regionGridRows; }
@@ -31,10 +32,12 @@ struct SymbolSize {
   constexpr bool isSquare() const { return rows == columns; }
 };
 
-inline constexpr std::size_t kSymbolSizeCount = 30;
+// The 30 sizes of ISO/IEC 16022 and the 18 rectangles of ISO/IEC 21471.
+inline constexpr std::size_t kSymbolSizeCount = 48;
 
 // The sizes in the order they are tried: squares from largest to smallest, then rectangles from
-// smallest to largest. A larger square is tried first because a smaller size's border test can
+// smallest to largest, then the rectangular extension (after every size read before it, so that
+// no symbol of the older sizes reads differently). A larger square is tried first because a smaller size's border test can
 // pass on part of a larger symbol.
 const std::array<SymbolSize, kSymbolSizeCount>& SymbolSizes();
 

@@ -19,10 +19,15 @@ Status DecodeSampledSymbol(const MappingMatrix& matrix, const SymbolSize& size,
     return kAttemptFailed;
   }
   context.codewords[size.dataCodewords] = 0;
+  DataFacts facts;
+  const std::size_t length =
+      DecodeDataCodewords(context.codewords, size.dataCodewords, context.text, sizeof context.text, &facts);
+  // Data no encoder writes is not reported, though its blocks corrected.
+  if (facts.malformed) return kAttemptFailed;
   context.rows = static_cast<std::uint16_t>(size.rows);
   context.columns = static_cast<std::uint16_t>(size.columns);
-  context.textLength = static_cast<std::uint16_t>(DecodeDataCodewords(
-      context.codewords, size.dataCodewords, context.text, sizeof context.text));
+  context.textLength = static_cast<std::uint16_t>(length);
+  context.facts = facts;
   return kOk;
 }
 

@@ -21,6 +21,8 @@ inline constexpr Status kNullScanner = LUMOBARDMREADER_STATUS_NULL_SCANNER;
 inline constexpr Status kBadDibHeader = LUMOBARDMREADER_STATUS_BAD_DIB_HEADER;
 inline constexpr Status kBadDibRows = LUMOBARDMREADER_STATUS_BAD_DIB_ROWS;
 inline constexpr Status kBadOptions = LUMOBARDMREADER_STATUS_BAD_OPTIONS;
+inline constexpr Status kNoSuchResult = LUMOBARDMREADER_STATUS_NO_SUCH_RESULT;
+inline constexpr Status kNotPresent = LUMOBARDMREADER_STATUS_NOT_PRESENT;
 
 // A corner placement or symbol size was rejected or did not decode. Stays inside the search pass.
 inline constexpr Status kAttemptFailed = 10001;

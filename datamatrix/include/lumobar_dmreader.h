@@ -66,7 +66,25 @@ enum {
      depth, or its size does not fit 32 bits. Nothing is imported. */
   LUMOBARDMREADER_STATUS_BAD_DIB_ROWS = 17,
   /* LUMOBARDMREADER_SetSearchOptions was given an option bit it does not know. */
-  LUMOBARDMREADER_STATUS_BAD_OPTIONS = 18
+  LUMOBARDMREADER_STATUS_BAD_OPTIONS = 18,
+  /* A result index at or beyond the scanner's count. */
+  LUMOBARDMREADER_STATUS_NO_SUCH_RESULT = 19,
+  /* The symbol holds no such field (no ECI designator, no Structured Append header). */
+  LUMOBARDMREADER_STATUS_NOT_PRESENT = 20
+};
+
+/* Flags of LUMOBARDMREADER_GetBarcodeFlags: what the symbol's data said about itself
+   (ISO/IEC 16022:2006, 5.6) and how it was read. */
+enum {
+  LUMOBARDMREADER_FLAG_GS1 = 0x01,                /* FNC1 in the first position: GS1 data */
+  LUMOBARDMREADER_FLAG_AIM = 0x02,                /* FNC1 in the second position: AIM application */
+  LUMOBARDMREADER_FLAG_ECI = 0x04,                /* at least one ECI designator */
+  LUMOBARDMREADER_FLAG_MORE_ECI = 0x08,           /* more than one ECI designator */
+  LUMOBARDMREADER_FLAG_STRUCTURED_APPEND = 0x10,  /* one symbol of a Structured Append sequence */
+  LUMOBARDMREADER_FLAG_READER_PROGRAMMING = 0x20, /* a reader programming symbol */
+  LUMOBARDMREADER_FLAG_MACRO_05 = 0x40,           /* 05 Macro: value framed by [)> RS 05 GS ... RS EOT */
+  LUMOBARDMREADER_FLAG_MACRO_06 = 0x80,           /* 06 Macro: value framed by [)> RS 06 GS ... RS EOT */
+  LUMOBARDMREADER_FLAG_MIRRORED = 0x100           /* read with rows and columns swapped */
 };
 
 /* Search options (LUMOBARDMREADER_SetSearchOptions). */
@@ -113,7 +131,9 @@ typedef struct BarcodeResult {
   uint16_t columns;   /* 34: symbol width in modules */
   uint8_t pass;       /* 36: 1 = found on the image as given, 2 = on the inverted image;
                          3 and 4 the same for the thorough search (LUMOBARDMREADER_PASS_*) */
-  char value[3119];   /* 37: decoded bytes, NUL-terminated (at most 3118 data bytes) */
+  char value[3119];   /* 37: decoded bytes, NUL-terminated (at most 3118 data bytes); a value may
+                         hold 0 bytes itself (Base 256 data): LUMOBARDMREADER_GetBarcodeLength
+                         tells how many bytes it has */
 } BarcodeResult;
 
 /* The scanner record. 72 bytes on 32-bit. A caller may provide its own block of at least 40 bytes
@@ -198,6 +218,39 @@ LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_FreeBarScanner
    (the options are then left as they were). */
 LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_SetSearchOptions(BarScanner* scanner,
                                                                                    uint32_t options);
+
+/* ---- Reading metadata (stdcall on 32-bit Windows) ---------------------------------------------
+   What each result of the last ScanBar says beyond its record, kept by the library beside the
+   result array (the record layouts are unchanged); valid until the next ScanBar or
+   FreeBarScanner on this scanner. `index` counts from 0 like LUMOBARDMREADER_GetBarcode. Each
+   returns LUMOBARDMREADER_STATUS_OK, LUMOBARDMREADER_STATUS_NULL_SCANNER for a null scanner or a
+   null out pointer, LUMOBARDMREADER_STATUS_NO_SUCH_RESULT for index >= count, or
+   LUMOBARDMREADER_STATUS_NOT_PRESENT where the symbol holds no such field; out values are left
+   untouched unless OK is returned. */
+
+/* The number of bytes of the result's value, 0 bytes inside it counted (at most 3118). */
+LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeLength(const BarScanner* scanner,
+                                                                                   uint32_t index,
+                                                                                   uint32_t* length);
+/* LUMOBARDMREADER_FLAG_* bits. */
+LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeFlags(const BarScanner* scanner,
+                                                                                  uint32_t index,
+                                                                                  uint32_t* flags);
+/* The symbology identifier a scanner would transmit before the value (ISO/IEC 16022:2006,
+   Annex N): "]d1" plain, "]d2" GS1, "]d3" AIM application, "]d4" ECI, "]d5" GS1 with ECI,
+   "]d6" AIM application with ECI; written with its terminating NUL (4 bytes). */
+LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeSymbologyId(const BarScanner* scanner,
+                                                                                        uint32_t index,
+                                                                                        char identifier[4]);
+/* The first ECI designator of the symbol (0..999999); NOT_PRESENT when it has none. Whether more
+   followed is LUMOBARDMREADER_FLAG_MORE_ECI; the value's bytes are kept as encoded. */
+LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeEci(const BarScanner* scanner,
+                                                                                uint32_t index,
+                                                                                uint32_t* designator);
+/* The Structured Append header: position 1..16, total 2..16 and the file identification 0..65535
+   ((c1 - 1) * 254 + (c2 - 1) of its two codewords); NOT_PRESENT when the symbol stands alone. */
+LUMOBARDMREADER_API uint32_t LUMOBARDMREADER_CALL LUMOBARDMREADER_GetBarcodeStructuredAppend(
+    const BarScanner* scanner, uint32_t index, uint32_t* position, uint32_t* total, uint32_t* fileId);
 
 /* ---- Image exports (cdecl) ---------------------------------------------------------------------
    The caller allocates the ScImage record (zero it first); the library owns its DIB block, so

@@ -1,11 +1,14 @@
 #include "locate/search_pass.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "decode/decode_context.h"
+#include "decode/result_metadata.h"
 #include "decode/size_attempts.h"
 #include "image/bilevel_edits.h"
 #include "locate/bit_plane.h"
@@ -13,6 +16,10 @@
 
 namespace dmreader {
 namespace {
+
+// How much longer than the other the solid edge from corner 4 to corner 1 must be for the
+// rectangles to be tried mirrored.
+constexpr double kMirroredRectangleRatio = 1.2;
 
 // Longest value a result can carry; the field keeps one byte for the terminating NUL.
 constexpr std::size_t kMaxValueBytes = sizeof(BarcodeResult::value) - 1;
@@ -41,6 +48,20 @@ void StoreResult(const DecodeContext& context, BarcodeResult& result) {
   result.value[length] = '\0';
 }
 
+double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Reads the located symbol as its mirror image: corners 1 and 3 swap places, so rows are sampled
+// along the edge that normally carries the columns. A symbol printed or photographed through the
+// back of its label reads this way. The corners are swapped back for the result.
+bool DecodeMirrored(const SizeAttempt& attempt, bool checkBorder, const ScImage& image, DecodeContext& context) {
+  std::swap(context.head.corner1, context.head.corner3);
+  const bool decoded = (!checkBorder || attempt.SizeCheck(context, image) == kOk) &&
+                       attempt.SizeDecoder(context, image) == kOk;
+  std::swap(context.head.corner1, context.head.corner3);
+  context.mirrored = decoded;
+  return decoded;
+}
+
 // Tries the four placements of the L border on one candidate and, for each, the sizes in table
 // order. True when a size decoded; the context then holds the symbol.
 bool DecodeCandidate(const Candidate& candidate, const ScImage& image, DecodeContext& context) {
@@ -56,8 +77,15 @@ bool DecodeCandidate(const Candidate& candidate, const ScImage& image, DecodeCon
     std::memset(static_cast<void*>(&context), 0, sizeof context);
     if (LocateSymbol(candidate, hypothesis, edges, context.head) != kOk) continue;
     ClampCorners(context.head, image.width, image.height);
+    // A mirrored rectangle has its long side along the solid edge that a readable one has its
+    // short side on; a mirrored square passes the border test as it is and fails to decode.
+    const bool longSideUp = Distance(context.head.corner4, context.head.corner1) >
+                            kMirroredRectangleRatio * Distance(context.head.corner4, context.head.corner3);
     for (const SizeAttempt& attempt : SizeAttempts()) {
-      if (attempt.SizeCheck(context, image) == kOk && attempt.SizeDecoder(context, image) == kOk) {
+      if (attempt.SizeCheck(context, image) == kOk) {
+        if (attempt.SizeDecoder(context, image) == kOk) return true;
+        if (attempt.size->isSquare() && DecodeMirrored(attempt, false, image, context)) return true;
+      } else if (!attempt.size->isSquare() && longSideUp && DecodeMirrored(attempt, true, image, context)) {
         return true;
       }
     }
@@ -84,6 +112,7 @@ Status RunSearchPass(ScImage& image, const SearchArea& area, BarScanner& scanner
        candidate = candidate->next) {
     if (!DecodeCandidate(*candidate, image, *context)) continue;
     StoreResult(*context, scanner.results[scanner.count]);
+    StoreResultMetadata(scanner, scanner.count, *context);
     ++scanner.count;
     if (scanner.count >= scanner.maximum) break;
   }

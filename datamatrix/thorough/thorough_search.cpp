@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "decode/result_metadata.h"
 #include "thorough/candidate_regions.h"
 #include "thorough/grid_reader.h"
 #include "thorough/local_threshold.h"
@@ -112,13 +113,21 @@ Status RunThoroughSearch(const SearchArea& area, std::uint8_t passFlags, BarScan
         }
         if (AlreadyReported(scanner, Centre(outline))) continue;
         Outline found;
-        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) continue;
+        context->mirrored = false;
+        if (!thorough::ReadQuadrilateral(window, candidate.corners, *context, found)) {
+          // Read as its mirror image (corners in the other turning sense), then reported clockwise.
+          const auto& c = candidate.corners;
+          if (!thorough::ReadQuadrilateral(window, {c[0], c[3], c[2], c[1]}, *context, found)) continue;
+          found = {found[2], found[1], found[0], found[3]};
+          context->mirrored = true;
+        }
         for (Point& corner : found) {
           corner.x += box.left;
           corner.y += box.top;
         }
         if (AlreadyReported(scanner, Centre(found))) continue;
         StoreResult(found, *context, picture, pass, scanner.results[scanner.count]);
+        StoreResultMetadata(scanner, scanner.count, *context);
         ++scanner.count;
       }
       return true;

@@ -185,6 +185,7 @@ class SymbolRoundTripTest : public ::testing::TestWithParam<SymbolSize> {};
 TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
   if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
+  if (size.rectangularExtension) GTEST_SKIP() << "dmtxwrite makes none of the rectangular extension sizes";
   for (const ContentKind& kind : kKinds) {
     for (bool isLong : {false, true}) {
       SCOPED_TRACE(std::string(kind.name) + (isLong ? ", long" : ", short"));
@@ -210,6 +211,7 @@ TEST_P(SymbolRoundTripTest, DmtxwriteSymbolsOfEveryEncodation) {
 TEST_P(SymbolRoundTripTest, EdifactRoundTrips) {
   if (!dmreader::test::DmtxwriteAvailable()) GTEST_SKIP() << "dmtxwrite is not available here";
   const SymbolSize& size = GetParam();
+  if (size.rectangularExtension) GTEST_SKIP() << "dmtxwrite makes none of the rectangular extension sizes";
   std::string data;
   const auto symbol = GenerateLongest(size, {"EDIFACT", Content::kEdifact, Encodation::kEdifact}, data);
   if (!symbol.has_value() && size.dataCodewords < 5) {

@@ -1,5 +1,6 @@
 #include "support/symbol_generator.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +18,17 @@
 namespace dmreader::test {
 namespace {
 
-// zint numbers the ECC200 sizes 1..30: squares from 10x10 up, then the rectangles.
-constexpr std::array<std::array<int, 2>, 30> kZintVersions = {{
+// zint numbers the ECC200 sizes 1..30: squares from 10x10 up, then the rectangles; 31..48 are the
+// rectangular extension (ISO/IEC 21471), which it makes when also given --dmre.
+constexpr int kFirstZintExtensionVersion = 31;
+constexpr std::array<std::array<int, 2>, 48> kZintVersions = {{
     {10, 10},   {12, 12},   {14, 14}, {16, 16}, {18, 18}, {20, 20}, {22, 22}, {24, 24},
     {26, 26},   {32, 32},   {36, 36}, {40, 40}, {44, 44}, {48, 48}, {52, 52}, {64, 64},
     {72, 72},   {80, 80},   {88, 88}, {96, 96}, {104, 104}, {120, 120}, {132, 132},
     {144, 144}, {8, 18},    {8, 32},  {12, 26}, {12, 36}, {16, 36}, {16, 48},
+    {8, 48},    {8, 64},    {8, 80},  {8, 96},  {8, 120}, {8, 144}, {12, 64}, {12, 88},
+    {16, 64},   {20, 36},   {20, 44}, {20, 64}, {22, 48}, {24, 48}, {24, 64}, {26, 40},
+    {26, 48},   {26, 64},
 }};
 
 char DmtxwriteEncodationLetter(Encodation encodation) {
@@ -280,8 +286,9 @@ std::optional<ModuleGrid> GenerateWithZint(const std::string& data, int rows, in
     }
   }
   if (version == 0) return std::nullopt;
-  const std::string command =
-      "zint --barcode=71 --binary --dump --vers=" + std::to_string(version) + " --input";
+  std::string command = "zint --barcode=71 --binary --dump --vers=" + std::to_string(version);
+  if (version >= kFirstZintExtensionVersion) command += " --dmre";
+  command += " --input";
   auto symbol = Generator::Instance().Generate(
       "zint", command, data, [&](const std::string& output) -> std::optional<DmtxwriteSymbol> {
         auto grid = ParseZintDump(output, rows, columns);
@@ -290,6 +297,44 @@ std::optional<ModuleGrid> GenerateWithZint(const std::string& data, int rows, in
       });
   if (!symbol) return std::nullopt;
   return std::move(symbol->grid);
+}
+
+std::optional<ModuleGrid> GenerateWithZintOptions(const std::string& data, const std::string& options) {
+  const std::string command = "zint --barcode=71 --dump " + options + " --input";
+  auto symbol = Generator::Instance().Generate(
+      "zint", command, data, [&](const std::string& output) -> std::optional<DmtxwriteSymbol> {
+        // The dump pads each row to whole hexadecimal digits; the row count and the padded width
+        // single out the size.
+        std::istringstream lines(output);
+        std::string line;
+        int rows = 0;
+        int digits = 0;
+        while (std::getline(lines, line)) {
+          int inLine = 0;
+          for (char ch : line) inLine += std::isxdigit(static_cast<unsigned char>(ch)) ? 1 : 0;
+          if (inLine == 0) continue;
+          ++rows;
+          digits = inLine;
+        }
+        for (const auto& [sizeRows, sizeColumns] : kZintVersions) {
+          if (sizeRows == rows && (sizeColumns + 3) / 4 == digits) {
+            auto grid = ParseZintDump(output, sizeRows, sizeColumns);
+            if (!grid) return std::nullopt;
+            return DmtxwriteSymbol{std::move(*grid), {}};
+          }
+        }
+        return std::nullopt;
+      });
+  if (!symbol) return std::nullopt;
+  return std::move(symbol->grid);
+}
+
+ModuleGrid Mirrored(const ModuleGrid& grid) {
+  ModuleGrid mirrored(grid.rows(), grid.columns());
+  for (int r = 0; r < grid.rows(); ++r) {
+    for (int c = 0; c < grid.columns(); ++c) mirrored.SetDark(r, c, grid.IsDark(r, grid.columns() - 1 - c));
+  }
+  return mirrored;
 }
 
 RenderedSymbol RenderSymbol(const ModuleGrid& grid, int pixelsPerModule, int quarterTurns,

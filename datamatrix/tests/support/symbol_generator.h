@@ -90,6 +90,14 @@ std::optional<DmtxwriteSymbol> GenerateWithDmtxwrite(const std::string& data, in
 // choice of encodations; nothing when zint refuses.
 std::optional<ModuleGrid> GenerateWithZint(const std::string& data, int rows, int columns);
 
+// A symbol made by zint with further options (--gs1, --eci=N, --structapp=I,C,ID, --init,
+// --dmre, --vers=N ...) holding the bytes of `data`, of whatever size zint chose; nothing when
+// zint refuses.
+std::optional<ModuleGrid> GenerateWithZintOptions(const std::string& data, const std::string& options);
+
+// The grid as seen through the back of the label: each row reversed.
+ModuleGrid Mirrored(const ModuleGrid& grid);
+
 // A symbol drawn into a grey picture (0 black, 255 white), with the positions of its four outer
 // corners as pixel centres: corner1 the symbol's top-left (where the top timing edge starts),
 // corner2 top-right, corner3 bottom-right, corner4 bottom-left (the corner of the solid L).
