@@ -18,6 +18,7 @@ Every figure is the best (highest pages/s) of three rounds.
 """
 
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -45,12 +46,22 @@ def MakePages(folder, count, build):
     return paths, texts
 
 
+def CpuSeconds():
+    """This process's processor time, its threads and finished child processes included."""
+    own = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+
+
 def BestRate(pages, run, rounds=3):
-    best = 0.0
+    """(pages/s, processors busy on average) of the fastest round. The second figure shows on a
+    shared machine whether a second thread actually ran beside the first."""
+    best = (0.0, 0.0)
     for _ in range(rounds):
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), CpuSeconds()
         run()
-        best = max(best, pages / (time.perf_counter() - start))
+        wall = time.perf_counter() - start
+        best = max(best, (pages / wall, (CpuSeconds() - cpu) / wall))
     return best
 
 
@@ -127,18 +138,20 @@ def Main():
 
         print(f"{count} A4 pages at 300 dpi (2480 x 3508, 8-bit grey PNG), {os.cpu_count()} processors, "
               f"library {lumobar_dmreader.LIBRARY_VERSION}; best of 3 rounds\n")
-        print("| reader | 1 thread / job | 2 threads / jobs | 2 / 1 |")
-        print("|---|---|---|---|")
+        print("| reader | 1 thread / job | 2 threads / jobs | 2 / 1 | processors busy, 1 / 2 |")
+        print("|---|---|---|---|---|")
         rows = [
             ("read(), arrays in memory", ModuleRate(arrays, 1, ReadArray), ModuleRate(arrays, 2, ReadArray)),
             ("read(), PNG files opened by Pillow", ModuleRate(paths, 1, ReadFile), ModuleRate(paths, 2, ReadFile)),
             ("dmread -j N, the same PNG files", DmreadRate(build, paths, 1), DmreadRate(build, paths, 2)),
         ]
         for name, one, two in rows:
-            print(f"| {name} | {one:.2f} pages/s | {two:.2f} pages/s | {two / one:.2f} |")
+            print(f"| {name} | {one[0]:.2f} pages/s | {two[0]:.2f} pages/s | {two[0] / one[0]:.2f} | "
+                  f"{one[1]:.2f} / {two[1]:.2f} |")
         files = rows[1]
         dmread = rows[2]
-        print(f"\nread() on files against dmread: {files[1] / dmread[1]:.2f} with 1, {files[2] / dmread[2]:.2f} with 2")
+        print(f"\nread() on files against dmread: {files[1][0] / dmread[1][0]:.2f} with 1, "
+              f"{files[2][0] / dmread[2][0]:.2f} with 2; load average {os.getloadavg()[0]:.1f}")
 
         if withBulk:
             own, whole = BulkRate(folder, count)

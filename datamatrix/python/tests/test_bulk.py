@@ -9,9 +9,12 @@ import sys
 import pytest
 from PIL import Image
 
+import lumobar_dmreader
 from conftest import MakeSymbol
 
 COMMAND = [sys.executable, "-m", "lumobar_dmreader.bulk"]
+METADATA_FIELDS = {"length", "symbologyIdentifier", "gs1", "aim", "eci", "structuredAppend", "readerProgramming",
+                   "mirrored"}
 
 
 def RunBulk(*arguments, cwd):
@@ -40,6 +43,11 @@ def archive(tmp_path_factory):
         name = f"scans/2024/{'03' if i < 3 else '04'}/page-{i}.png"
         texts[(name, 1)] = f"FORM {i:04d} COURT 03"
         MakeSymbol(root, texts[(name, 1)], name=name, scale=3)
+    # Two symbols with reading metadata: GS1 data, and one symbol of a Structured Append pair.
+    texts[("scans/2024/04/gs1.png", 1)] = "010950110153000310AB12\x1d17250630"
+    MakeSymbol(root, "[01]09501101530003[10]AB12[17]250630", "--gs1", name="scans/2024/04/gs1.png", scale=3)
+    texts[("scans/2024/04/part-1.png", 1)] = "FIRST OF TWO"
+    MakeSymbol(root, "FIRST OF TWO", "--structapp=1,2,003077", name="scans/2024/04/part-1.png", scale=3)
     tiffPages = []
     for page in (1, 2, 3):
         path = MakeSymbol(root, f"TIFF PAGE {page}", name=f"tiff-{page}.png", scale=3)
@@ -66,14 +74,19 @@ def CheckReading(records, texts, dmread, root):
     broken = pages[("scans/broken.jpg", None)]
     assert broken["status"] == "error" and broken["error"] and broken["symbols"] == []
 
-    # The same fields and values as dmread's, elapsed aside.
+    # The same fields and values as dmread's, elapsed aside; of the reading metadata, dmread may
+    # print fewer than the bulk command.
     files = sorted({name for name, _ in texts})
     for expected in dmread(*files, cwd=root):
-        got = pages[(expected["file"], expected["page"])]
+        got = dict(pages[(expected["file"], expected["page"])])
         expected.pop("elapsed")
-        got = dict(got)
         got.pop("elapsed")
+        gotSymbols, expectedSymbols = got.pop("symbols"), expected.pop("symbols")
         assert got == expected
+        assert len(gotSymbols) == len(expectedSymbols)
+        for gotSymbol, expectedSymbol in zip(gotSymbols, expectedSymbols):
+            assert {k: gotSymbol[k] for k in expectedSymbol} == expectedSymbol
+            assert set(gotSymbol) - set(expectedSymbol) <= METADATA_FIELDS
 
 
 def test_folder_on_a_two_worker_local_cluster_then_resumed_half_way(archive, dmread, tmp_path):
@@ -83,9 +96,16 @@ def test_folder_on_a_two_worker_local_cluster_then_resumed_half_way(archive, dmr
     # The unreadable file makes the exit status 2; everything else was read.
     assert first.returncode == 2, first.stderr
     assert "pages/s" in first.stderr
-    assert "read 10 pages of 9 files" in first.stderr, first.stderr
+    assert "read 12 pages of 11 files" in first.stderr, first.stderr
     records = Lines(out)
     CheckReading(records, texts, dmread, root)
+    if lumobar_dmreader.HAS_METADATA:
+        pages = ByPage(records)
+        [gs1] = pages[("scans/2024/04/gs1.png", 1)]["symbols"]
+        assert (gs1["symbologyIdentifier"], gs1["gs1"], gs1["length"]) == ("]d2", True, 31)
+        [part] = pages[("scans/2024/04/part-1.png", 1)]["symbols"]
+        assert part["structuredAppend"] == {"position": 1, "total": 2, "fileId": 584}
+        assert "gs1" not in part and "eci" not in part
 
     # Half the lines kept, then a line cut short as an interrupted write leaves it.
     with open(out, encoding="utf-8") as output:
@@ -105,7 +125,7 @@ def test_folder_on_a_two_worker_local_cluster_then_resumed_half_way(archive, dmr
     # Nothing left to read: only the TIFF is opened again, to count its pages.
     third = RunBulk("scans", "--out", str(out), "--workers", "1", cwd=root)
     assert third.returncode == 0, third.stderr
-    assert "8 of them already in" in third.stderr and "read 0 pages of 1 files" in third.stderr, third.stderr
+    assert "10 of them already in" in third.stderr and "read 0 pages of 1 files" in third.stderr, third.stderr
     assert Lines(out) == resumed
 
 

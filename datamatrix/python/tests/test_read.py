@@ -236,12 +236,17 @@ needs_metadata = pytest.mark.skipif(not lumobar_dmreader.HAS_METADATA,
 
 METADATA = [
     # name, data, zint options, expected fields
-    ("plain", TEXT, (), {"symbology_identifier": "]d1", "gs1": False, "eci": None, "structured_append": None}),
-    ("GS1", "[01]09501101530003[17]250630", ("--gs1",), {"symbology_identifier": "]d2", "gs1": True}),
-    ("ECI 26", "Grüße", ("--eci=26",), {"symbology_identifier": "]d4", "eci": 26}),
-    ("structured append", "PART TWO", ("--structapp=2,3,1001",),
-     {"structured_append": lumobar_dmreader.StructuredAppend(2, 3, None)}),
+    ("plain", TEXT, (), {"symbology_identifier": "]d1", "gs1": False, "eci": None, "structured_append": None,
+                         "macro": None, "reader_programming": False, "mirrored": False}),
+    ("GS1, a variable-length field ended by GS", "[01]09501101530003[10]AB12[17]250630", ("--gs1",),
+     {"symbology_identifier": "]d2", "gs1": True, "bytes": b"010950110153000310AB12\x1d17250630"}),
+    ("ECI 26, bytes as encoded", "Grüße", ("--eci=26",),
+     {"symbology_identifier": "]d4", "eci": 26, "bytes": "Grüße".encode("utf-8")}),
+    # zint's ID 003077 is the codeword pair 3, 77: file identification (3 - 1) * 254 + (77 - 1).
+    ("structured append", "PART TWO", ("--structapp=2,3,003077",),
+     {"structured_append": lumobar_dmreader.StructuredAppend(2, 3, 584)}),
     ("reader programming", "PROGRAM", ("--init",), {"reader_programming": True}),
+    ("05 macro", "[)>\\R05\\GDATA 42\\R\\E", ("--esc",), {"macro": 5, "symbology_identifier": "]d1"}),
 ]
 
 
@@ -250,13 +255,8 @@ METADATA = [
 def test_metadata(symbol_file, name, data, options, fields):
     [symbol] = lumobar_dmreader.read(GreyPixels(symbol_file(data, *options), margin=8))
     for field, value in fields.items():
-        got = getattr(symbol, field)
-        if field == "structured_append":
-            assert (got.position, got.total) == (value.position, value.total)
-            assert 0 <= got.file_id <= 65535
-        else:
-            assert got == value, field
-    assert len(symbol.bytes) == len(symbol.text)
+        assert getattr(symbol, field) == value, field
+    assert symbol.text.encode("latin-1") == symbol.bytes
 
 
 @needs_metadata
