@@ -84,8 +84,9 @@ set(CPACK_DEBIAN_DMREAD_PACKAGE_NAME dmread)
 set(CPACK_DEBIAN_DMREAD_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_DMREAD_PACKAGE_DEPENDS "${wexa_reader_package} (= ${wexa_reader_version})")
 set(CPACK_COMPONENT_DMREAD_DESCRIPTION "read DataMatrix symbols from image files
- dmread reads DataMatrix (ECC200) symbols from PNG, JPEG, TIFF, BMP and PBM/PGM/PPM files
- through the lumobar.dmreader library and prints their text, size and corners, as text or JSON.")
+ dmread reads DataMatrix (ECC200) symbols from PNG, JPEG, TIFF, BMP, PBM/PGM/PPM, GIF and WebP files
+ (decoded through Leptonica) with the lumobar.dmreader library and prints their text, size and
+ corners, as text or JSON.")
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-lumobar-dmreader)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)

@@ -23,6 +23,8 @@ packages=(
   xvfb xauth
   # test peers and inspection tools
   python3 python3-pyftpdlib poppler-utils heaptrack
+  # GIF, WebP and other picture files written at test time for dmread (Python's imaging module)
+  python3-pil
   # forms drawn at test time in a real outline font (adapter tests, page benchmark)
   libfreetype-dev fonts-dejavu-core fonts-urw-base35
   # the Python package: pybind11, Debian's python3 with numpy, Pillow, Dask and pytest

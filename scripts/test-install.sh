@@ -354,7 +354,7 @@ usr/$libdir/pkgconfig/lumobar-dmreader.pc" &&
 dmread_package() {
   package_files dmread "usr/bin/dmread
 usr/share/man/man1/dmread.1.gz" &&
-    package_depends dmread liblumobar-dmreader1 libc6 libpng16-16 libjpeg62-turbo libtiff6 &&
+    package_depends dmread liblumobar-dmreader1 libc6 liblept5 &&
     dpkg-deb -f "$(deb dmread)" Depends | grep -q "liblumobar-dmreader1 (= $version)" || return 1
   # No search path of a build folder (or any) in a program installed into /usr.
   dpkg-deb -x "$(deb dmread)" "$work/dmread-deb" &&

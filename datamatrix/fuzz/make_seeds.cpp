@@ -101,8 +101,16 @@ void WritePictureSeeds(const fs::path& folder, const ModuleGrid& grid, const std
     dmread::test::writeBmp(scratch / (stem + ".bmp"), grey, layout);
     files.push_back({stem + ".bmp", scratch / (stem + ".bmp")});
   }
-  // Byte 0 selects the reader that picks by content; the picture target also tries the others.
-  for (const auto& [fileName, path] : files) Write(folder / "picture" / fileName, Prefixed({0}, FileBytes(path)));
+  // GIF and WebP copies of the grey page, when Debian's python has its imaging module.
+  const fs::path greyPng = scratch / (name + "-" + std::to_string(static_cast<int>(PixelKind::Grey)) + ".png");
+  for (const char* extension : {"gif", "webp"}) {
+    const fs::path converted = scratch / (name + "-grey." + extension);
+    const auto run = dmread::test::runProgram(
+        "/usr/bin/python3", {"-c", "import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])",
+                             greyPng.string(), converted.string()});
+    if (run.exitCode == 0) files.push_back({converted.filename().string(), converted});
+  }
+  for (const auto& [fileName, path] : files) Write(folder / "picture" / fileName, FileBytes(path));
   fs::remove_all(scratch);
 }
 

@@ -36,8 +36,8 @@ std::string helpText() {
   return R"(Usage: dmread [OPTION]... FILE...
 Finds and decodes DataMatrix (ECC200) symbols in image files.
 
-FILE is a PNG, JPEG, TIFF (every page is read), BMP or PBM/PGM/PPM file; "-" reads one image
-from standard input. The format is recognised from the file's content, not its name.
+FILE is a PNG, JPEG, TIFF (every page is read), BMP, PBM/PGM/PPM, GIF or WebP file; "-" reads
+one image from standard input. The format is recognised from the file's content, not its name.
 
 Options:
   --json            print one JSON object per picture (one per line) instead of text

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "error_stream.hpp"
 #include "file_scan.hpp"
 #include "ordered_runner.hpp"
 
@@ -46,7 +47,7 @@ int run(const dmread::CommandLine& line) {
     for (const dmread::PictureReport& report : reports) {
       if (report.failed()) {
         anyError = true;
-        write(stderr, dmread::formatError(report));
+        dmread::WriteErrorStream(dmread::formatError(report));
       }
       if (!report.outcome.symbols.empty()) anySymbol = true;
       if (line.json) {
@@ -75,10 +76,10 @@ int main(int argc, char** argv) {
     }
     return run(line);
   } catch (const dmread::UsageError& e) {
-    write(stderr, std::string("dmread: ") + e.what() + "\nTry \"dmread --help\" for more information.\n");
+    dmread::WriteErrorStream(std::string("dmread: ") + e.what() + "\nTry \"dmread --help\" for more information.\n");
     return kExitError;
   } catch (const std::exception& e) {
-    write(stderr, std::string("dmread: ") + e.what() + "\n");
+    dmread::WriteErrorStream(std::string("dmread: ") + e.what() + "\n");
     return kExitError;
   }
 }

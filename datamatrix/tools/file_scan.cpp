@@ -7,8 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "image_decoders.hpp"
+#include "error_stream.hpp"
 #include "packed_dib.hpp"
+#include "picture_reader.hpp"
 
 namespace dmread {
 
@@ -59,11 +60,10 @@ std::vector<PictureReport> scanFile(const InputFile& input, const ScanSettings& 
   std::vector<Picture> pictures;
   try {
     if (input.fromStdin && !input.stdinError.empty()) return {fileFailure(input, input.stdinError)};
-    if (input.fromStdin) {
-      pictures = decodeImage(input.stdinBytes);
-    } else {
-      pictures = decodeImage(readWholeFile(input.name));
-    }
+    std::vector<std::uint8_t> fileBytes;
+    if (!input.fromStdin) fileBytes = readWholeFile(input.name);
+    const QuietErrorStream quiet;  // the image libraries' own complaints; the reason is in ImageError
+    pictures = decodeImage(input.fromStdin ? std::span<const std::uint8_t>(input.stdinBytes) : fileBytes);
   } catch (const ImageError& e) {
     return {fileFailure(input, e.what())};
   } catch (const std::bad_alloc&) {

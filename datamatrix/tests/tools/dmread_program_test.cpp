@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "image_decoders.hpp"
+#include "picture_reader.hpp"
 #include "support/degraded_symbols.h"
 #include "tool_test_support.hpp"
 
@@ -106,6 +106,18 @@ class DmreadProgram : public testing::Test {
   TempFolder folder_;
 };
 
+// Writes the picture in `format` through Python's imaging module (GIF as a palette of the
+// picture's colours, WebP losslessly), from a PNG written beside it.
+void writeWithPython(const std::filesystem::path& path, const Picture& picture, const char* format) {
+  const std::filesystem::path source = path.string() + ".source.png";
+  writePng(source, picture);
+  const ProgramRun run = runProgram(
+      "/usr/bin/python3",
+      {"-c", "import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], sys.argv[3], lossless=True)",
+       source.string(), path.string(), format});
+  ASSERT_EQ(run.exitCode, 0) << format << ": " << run.err;
+}
+
 struct WrittenFormat {
   const char* name;
   K kind;
@@ -118,6 +130,9 @@ TEST_F(DmreadProgram, ReadsTheSymbolInEveryFormatAndDepth) {
   auto pnm = [](bool plain) { return [plain](const std::filesystem::path& p, const Picture& pic) { writePnm(p, pic, plain); }; };
   auto jpeg = [](const std::filesystem::path& p, const Picture& pic) { writeJpeg(p, pic); };
   auto tiff = [](const std::filesystem::path& p, const Picture& pic) { writeTiff(p, {pic}); };
+  auto python = [](const char* format) {
+    return [format](const std::filesystem::path& p, const Picture& pic) { writeWithPython(p, pic, format); };
+  };
   const std::vector<WrittenFormat> formats{
       {"bilevel.png", K::Bilevel, png(false)},     {"grey.png", K::Grey, png(false)},
       {"colour.png", K::Colour, png(false)},       {"palette.png", K::Colour, png(true)},
@@ -129,6 +144,8 @@ TEST_F(DmreadProgram, ReadsTheSymbolInEveryFormatAndDepth) {
       {"plain.pbm", K::Bilevel, pnm(true)},        {"raw.pbm", K::Bilevel, pnm(false)},
       {"plain.pgm", K::Grey, pnm(true)},           {"raw.pgm", K::Grey, pnm(false)},
       {"plain.ppm", K::Colour, pnm(true)},         {"raw.ppm", K::Colour, pnm(false)},
+      {"grey.gif", K::Grey, python("GIF")},        {"colour.gif", K::Colour, python("GIF")},
+      {"colour.webp", K::Colour, python("WEBP")},
   };
   std::vector<std::string> files;
   std::vector<PlacedSymbol> placed;
@@ -334,9 +351,47 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
   ASSERT_EQ(errors.size(), 4u) << run.err;
   EXPECT_EQ(errors[0], "dmread: " + path("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
   EXPECT_EQ(errors[1], "dmread: " + path("words.png") +
-                           ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM)");
+                           ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM, GIF, WebP)");
   EXPECT_EQ(errors[2], "dmread: " + path("missing.png") + ": cannot open: No such file or directory");
   EXPECT_EQ(errors[3], "dmread: " + folder_.path().string() + ": is a directory, not an image file");
+}
+
+// A file of each format cut short: one message naming it with the format and a reason, and not a
+// word from the picture libraries underneath on the error stream.
+TEST_F(DmreadProgram, FilesCutShortAreNamedOneLineEach) {
+  const Picture grey = blankPage(120, 90, K::Grey);
+  const Picture bilevel = blankPage(120, 90, K::Bilevel);
+  const struct {
+    const char* name;
+    const char* format;
+    std::function<void(const std::filesystem::path&)> write;
+  } cases[] = {
+      {"cut.png", "PNG", [&](const std::filesystem::path& p) { writePng(p, grey); }},
+      {"cut.jpg", "JPEG", [&](const std::filesystem::path& p) { writeJpeg(p, grey); }},
+      {"cut.tif", "TIFF", [&](const std::filesystem::path& p) { writeTiff(p, {bilevel, bilevel}); }},
+      {"cut.bmp", "BMP", [&](const std::filesystem::path& p) { writeBmp(p, grey, BmpLayout::Bits8); }},
+      {"cut.pgm", "PNM", [&](const std::filesystem::path& p) { writePnm(p, grey, false); }},
+      {"cut.gif", "GIF", [&](const std::filesystem::path& p) { writeWithPython(p, grey, "GIF"); }},
+      {"cut.webp", "WebP", [&](const std::filesystem::path& p) { writeWithPython(p, grey, "WEBP"); }},
+  };
+  std::vector<std::string> files;
+  for (const auto& c : cases) {
+    c.write(folder_ / c.name);
+    const std::string whole = readBytes(folder_ / c.name);
+    writeBytes(folder_ / c.name, whole.substr(0, whole.size() * 2 / 3));
+    files.push_back(path(c.name));
+  }
+  const ProgramRun run = runDmread(files);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  const std::vector<std::string> errors = splitLines(run.err);
+  ASSERT_EQ(errors.size(), std::size(cases)) << run.err;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string prefix = "dmread: " + files[i] + ": ";
+    EXPECT_EQ(errors[i].substr(0, prefix.size()), prefix) << errors[i];
+    EXPECT_NE(errors[i].find(cases[i].format, prefix.size()), std::string::npos) << errors[i];
+    EXPECT_GT(errors[i].size(), prefix.size() + 20) << errors[i];  // a reason, not just a word
+  }
 }
 
 TEST_F(DmreadProgram, ParallelJobsPrintTheSameAsOne) {

@@ -1,14 +1,15 @@
-// The image decoders and the DIB packing dmread feeds the reader with, checked on files written
-// by the image libraries themselves.
+// dmread's picture reading and the DIB packing it feeds the reader with, checked on files written
+// by the image libraries themselves (libpng, libjpeg, libtiff) and by Python's imaging module.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
 
-#include "image_decoders.hpp"
+#include "picture_reader.hpp"
 #include "packed_dib.hpp"
 #include "tool_test_support.hpp"
 
@@ -141,6 +142,139 @@ TEST(DecodeTiff, ReadsEveryPageInOrder) {
   }
 }
 
+// The page limit holds exactly: the last allowed page is read, one more refuses the file before
+// any page is decoded.
+TEST(DecodeTiff, ReadsUpToThePageLimitAndRefusesMore) {
+  TempFolder folder;
+  Picture small;
+  small.allocate(8, 8, K::Bilevel);
+  std::vector<Picture> pages(kMaxTiffPages, small);
+  writeTiff(folder / "limit.tif", pages);
+  EXPECT_EQ(decodeFile(folder / "limit.tif").size(), static_cast<std::size_t>(kMaxTiffPages));
+  pages.push_back(small);
+  writeTiff(folder / "over.tif", pages);
+  try {
+    decodeFile(folder / "over.tif");
+    ADD_FAILURE() << "a TIFF of " << pages.size() << " pages was read";
+  } catch (const ImageError& e) {
+    EXPECT_STREQ(e.what(), "unsupported TIFF: more than 1000 pages");
+  }
+}
+
+// Files of the kinds the C++ writers above do not make, written by Python's imaging module: the
+// sample picture's pattern (as samplePicture draws it) in each format and layout. Page 2 of the
+// TIFF has its bits inverted; pixels with x % 5 == 0 are fully transparent in the alpha kinds.
+constexpr const char* kPythonWriter = R"(
+import sys
+from PIL import Image
+path, kind = sys.argv[1], sys.argv[2]
+W, H = 37, 11
+def colour(x, y): return (x * 6, y % 4 * 20, 128)
+def grey(x, y): return (x * 6 + y * 3) & 255
+def dark(x, y): return (x * y + x) % 3 == 0
+def make(mode, value):
+    image = Image.new(mode, (W, H))
+    image.putdata([value(x, y) for y in range(H) for x in range(W)])
+    return image
+def palette(image):
+    colours = sorted(set(image.getdata()))
+    out = Image.new('P', image.size)
+    out.putpalette([c for rgb in colours for c in rgb])
+    out.putdata([colours.index(p) for p in image.getdata()])
+    return out
+hole = lambda x: x % 5 == 0
+dpi = (300, 200)
+if kind == 'gif colour': palette(make('RGB', colour)).save(path, 'GIF')
+elif kind == 'gif grey': make('L', grey).save(path, 'GIF')
+elif kind == 'webp colour': make('RGB', colour).save(path, 'WEBP', lossless=True)
+elif kind == 'png colour palette': palette(make('RGB', colour)).save(path, 'PNG', dpi=dpi)
+elif kind == 'png 16-bit grey': make('I;16', lambda x, y: grey(x, y) * 257).save(path, 'PNG', dpi=dpi)
+elif kind == 'png 16-bit colour':
+    import struct, zlib
+    rows = b''.join(b'\0' + b''.join(struct.pack('>HHH', *(c * 257 for c in colour(x, y))) for x in range(W)) for y in range(H))
+    def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', W, H, 16, 2, 0, 0, 0)) +
+        chunk(b'pHYs', struct.pack('>IIB', 11811, 7874, 1)) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+elif kind == 'png grey+alpha': make('LA', lambda x, y: (grey(x, y), 0 if hole(x) else 255)).save(path, 'PNG', dpi=dpi)
+elif kind == 'png colour+alpha': make('RGBA', lambda x, y: colour(x, y) + (0 if hole(x) else 255,)).save(path, 'PNG', dpi=dpi)
+elif kind == 'bmp 32-bit': make('RGBA', lambda x, y: colour(x, y) + (255,)).save(path, 'BMP', dpi=dpi)
+elif kind == 'jpeg cmyk': make('RGB', colour).convert('CMYK').save(path, 'JPEG', quality=95, dpi=dpi)
+elif kind == 'tiff 1-bit two pages':
+    first = make('1', lambda x, y: 0 if dark(x, y) else 1)
+    second = make('1', lambda x, y: 1 if dark(x, y) else 0)
+    first.save(path, 'TIFF', compression='group4', dpi=dpi, save_all=True, append_images=[second])
+else: sys.exit('unknown kind ' + kind)
+)";
+
+// Writes `kind` (see kPythonWriter) to the path, failing the calling test when Python cannot.
+bool WriteWithPython(const std::filesystem::path& path, const std::string& kind) {
+  const ProgramRun run = runProgram("/usr/bin/python3", {"-c", kPythonWriter, path.string(), kind});
+  EXPECT_EQ(run.exitCode, 0) << kind << ": " << run.err;
+  return run.exitCode == 0;
+}
+
+struct PythonCase {
+  const char* kind;
+  PixelKind expected;
+  int pages;
+  int tolerance;
+  bool keepsDpi;  // GIF and WebP have no resolution field
+  bool holes;     // transparent columns, which read as white
+};
+
+void PrintTo(const PythonCase& c, std::ostream* out) { *out << c.kind; }
+
+class DecodePythonFile : public testing::TestWithParam<PythonCase> {};
+
+TEST_P(DecodePythonFile, GivesThePatternKindPagesAndResolution) {
+  const PythonCase& c = GetParam();
+  TempFolder folder;
+  if (!WriteWithPython(folder / "picture", c.kind)) return;
+  const std::vector<Picture> pictures = decodeFile(folder / "picture");
+  ASSERT_EQ(static_cast<int>(pictures.size()), c.pages);
+  const bool bilevel = c.expected == PixelKind::Bilevel;
+  for (int page = 0; page < c.pages; ++page) {
+    const Picture& decoded = pictures[page];
+    Picture expected = samplePicture(c.expected == PixelKind::Colour ? K::Colour : bilevel ? K::Bilevel : K::Grey);
+    if (page == 1)
+      for (std::uint8_t& sample : expected.pixels) sample = static_cast<std::uint8_t>(255 - sample);
+    if (c.holes)
+      for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; x += 5)
+          std::memset(expected.row(y) + x * expected.bytesPerPixel(), 255, expected.bytesPerPixel());
+    EXPECT_EQ(decoded.kind, c.expected) << "page " << page + 1;
+    ASSERT_EQ(decoded.width, expected.width);
+    ASSERT_EQ(decoded.height, expected.height);
+    ASSERT_EQ(decoded.pixels.size(), expected.pixels.size()) << "page " << page + 1;
+    int worst = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+      worst = std::max(worst, std::abs(int{decoded.pixels[i]} - int{expected.pixels[i]}));
+    EXPECT_LE(worst, c.tolerance) << "page " << page + 1;
+    EXPECT_NEAR(decoded.dpiX, c.keepsDpi ? 300 : 0, 0.5);
+    EXPECT_NEAR(decoded.dpiY, c.keepsDpi ? 200 : 0, 0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodePythonFile,
+    testing::Values(PythonCase{"gif colour", K::Colour, 1, 0, false, false},
+                    PythonCase{"gif grey", K::Grey, 1, 0, false, false},
+                    PythonCase{"webp colour", K::Colour, 1, 0, false, false},
+                    PythonCase{"png colour palette", K::Colour, 1, 0, true, false},
+                    PythonCase{"png 16-bit grey", K::Grey, 1, 0, true, false},
+                    PythonCase{"png 16-bit colour", K::Colour, 1, 0, true, false},
+                    PythonCase{"png grey+alpha", K::Grey, 1, 0, true, true},
+                    PythonCase{"png colour+alpha", K::Colour, 1, 0, true, true},
+                    PythonCase{"jpeg cmyk", K::Colour, 1, 24, true, false},
+                    PythonCase{"bmp 32-bit", K::Colour, 1, 0, true, false},
+                    PythonCase{"tiff 1-bit two pages", K::Bilevel, 2, 0, true, false}),
+    [](const testing::TestParamInfo<PythonCase>& info) {
+      std::string name = info.param.kind;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
 // Bad input of every kind must give a reason, never a crash or a half-read picture.
 TEST(DecodeImage, RefusesBadInputWithAReason) {
   TempFolder folder;
@@ -157,6 +291,16 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   };
   std::string bmpHuge = readBytes(folder / "b");
   bmpHuge[18] = bmpHuge[19] = bmpHuge[20] = '\x7f';  // width about 8 million
+  // The page directory's link to the next page pointed back at itself.
+  std::string tiffLoop = readBytes(folder / "t");
+  const auto le = [&](std::size_t at, int size) {
+    std::size_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(tiffLoop[at + i]);
+    return value;
+  };
+  ASSERT_EQ(tiffLoop.substr(0, 2), "II");  // libtiff writes the machine's byte order
+  const std::size_t directory = le(4, 4);
+  tiffLoop.replace(directory + 2 + 12 * le(directory, 2), 4, tiffLoop.substr(4, 4));
   std::string bmpRle = readBytes(folder / "b");
   bmpRle[30] = 1;  // run-length compression
 
@@ -167,17 +311,23 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   } cases[] = {
       {"empty file", "", "empty"},
       {"text", "just some words\n", "not an image"},
-      {"PNG cut inside the header", cut("p", 20), "truncated"},
-      {"PNG cut inside the pixels", cutTail("p", 30), "PNG"},
-      {"JPEG cut inside the pixels", cutTail("j", 100), "truncated"},
-      {"TIFF cut before its directory", cut("t", 8), "TIFF"},
-      {"BMP cut inside the pixels", cutTail("b", 40), "truncated"},
-      {"BMP with an absurd width", bmpHuge, "larger than"},
-      {"BMP with run-length data", bmpRle, "compressed"},
-      {"PGM cut inside the pixels", cutTail("n", 40), "truncated"},
-      {"PGM without a size", "P5\n# nothing else", "truncated"},
-      {"PBM of zero width", "P4\n0 5\n", "no pixels"},
-      {"PGM with a maximum of 70000", "P5 1 1 70000\n\x01\x02", "maximum value"},
+      {"PNG cut inside the header", cut("p", 20), "damaged PNG: file ends before the picture does (truncated)"},
+      {"PNG cut inside the pixels", cutTail("p", 30), "damaged PNG: file ends before the picture does (truncated)"},
+      {"JPEG cut inside the pixels", cutTail("j", 100), "JPEG"},
+      {"TIFF cut before its directory", cut("t", 8), "damaged TIFF: file ends before the directory of page 1"},
+      {"TIFF whose pages loop", tiffLoop, "damaged TIFF: the directory of page 2 is one of an earlier page"},
+      {"BMP cut inside the pixels", cutTail("b", 40), "BMP"},
+      {"BMP with an absurd width", bmpHuge, "width too large"},
+      {"BMP with run-length data", bmpRle, "BMP"},
+      {"PGM cut inside the pixels", cutTail("n", 40), "PNM"},
+      {"PGM without a size", "P5\n# nothing else", "PNM"},
+      {"PBM of zero width", "P4\n0 5\n", "PNM"},
+      {"PGM with a maximum of 70000", "P5 1 1 70000\n\x01\x02", "PNM"},
+      {"GIF cut inside its blocks", std::string("GIF89a\x05\x00\x05\x00\x00\x00\x00\x2c\x00\x00", 16), "truncated"},
+      {"GIF frame beyond the side limit",
+       std::string("GIF89a\x05\x00\x05\x00\x00\x00\x00\x2c\x00\x00\x00\x00\xff\xff\x05\x00\x00\x02\x00\x3b", 26),
+       "larger than"},
+      {"JPEG 2000, which dmread does not take", std::string("\0\0\0\x0cjP  \r\n\x87\n\0\0", 14), "not an image"},
   };
   for (const auto& c : cases) {
     try {
@@ -189,19 +339,14 @@ TEST(DecodeImage, RefusesBadInputWithAReason) {
   }
 }
 
-// Each reader also refuses what is not its own format, down to a byte or nothing: the PNM reader
-// once read the type character past the end of a one-byte file.
-TEST(DecodeEachFormat, RefusesBytesThatAreNotItsFormat) {
-  using Reader = std::vector<Picture> (*)(std::span<const std::uint8_t>);
-  const std::pair<const char*, Reader> readers[] = {
-      {"PNG", decodePng}, {"JPEG", decodeJpeg}, {"TIFF", decodeTiff}, {"BMP", decodeBmp}, {"PNM", decodePnm}};
-  const std::string inputs[] = {"", " ", "P", "P7", "e \n"};
-  for (const auto& [name, read] : readers) {
-    for (const std::string& input : inputs) {
-      // A buffer of exactly the file's length, so that a read past its end is caught.
-      const std::vector<std::uint8_t> bytes(input.begin(), input.end());
-      EXPECT_THROW(read(bytes), ImageError) << name << " on \"" << input << '"';
-    }
+// Short and foreign bytes are refused, each in a buffer of exactly its length so that a read past
+// its end is caught: Leptonica's format detection looks at 12 bytes whatever the length, and the
+// PNM reader once read the type character past the end of a one-byte file.
+TEST(DecodeImage, RefusesShortAndForeignBytes) {
+  const std::string inputs[] = {" ", "P", "P7", "e \n", "GIF8", "GIF89a", "RIFF", "\x89PNG", "II*", "BM", "\xff\xd8\xff"};
+  for (const std::string& input : inputs) {
+    const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+    EXPECT_THROW(decodeImage(bytes), ImageError) << '"' << input << '"';
   }
 }
 

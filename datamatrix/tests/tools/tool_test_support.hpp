@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared by the dmread tests: pictures with symbols drawn from an independent encoder's module
-// grid, writers for every image format dmread reads, and a way to run the built program.
+// grid, writers for the image formats dmread reads (the tests make GIF and WebP files with Python's
+// imaging module), and a way to run the built program.
 
 #include <array>
 #include <filesystem>
