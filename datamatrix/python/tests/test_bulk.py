@@ -3,14 +3,17 @@ half-way, on a scheduler started apart, and its command line; its lines against 
 
 import json
 import os
+import signal
 import subprocess
 import sys
+import time
 
+import numpy
 import pytest
 from PIL import Image
 
 import lumobar_dmreader
-from conftest import MakeSymbol
+from conftest import GreyPixels, MakeSymbol
 
 COMMAND = [sys.executable, "-m", "lumobar_dmreader.bulk"]
 METADATA_FIELDS = {"length", "symbologyIdentifier", "gs1", "aim", "eci", "structuredAppend", "readerProgramming",
@@ -127,6 +130,39 @@ def test_folder_on_a_two_worker_local_cluster_then_resumed_half_way(archive, dmr
     assert third.returncode == 0, third.stderr
     assert "10 of them already in" in third.stderr and "read 0 pages of 1 files" in third.stderr, third.stderr
     assert Lines(out) == resumed
+
+
+def test_a_run_interrupted_by_the_user_goes_on_where_it_stopped(tmp_path):
+    # Busy A4 pages under the thorough search take long enough to stop the run between them.
+    folder = tmp_path / "busy"
+    folder.mkdir()
+    texts = {}
+    for i in range(4):
+        page = numpy.full((3508, 2480), 255, numpy.uint8)
+        page[::9, ::4] = 0
+        symbol = GreyPixels(MakeSymbol(tmp_path, f"BUSY PAGE {i}", scale=8), margin=16)
+        page[200:200 + symbol.shape[0], 1800:1800 + symbol.shape[1]] = symbol
+        Image.fromarray(page).save(folder / f"busy-{i}.png")
+        texts[f"busy/busy-{i}.png"] = f"BUSY PAGE {i}"
+    out = tmp_path / "results.jsonl"
+    arguments = [*COMMAND, "busy", "--out", str(out), "--workers", "1", "--thorough"]
+    run = subprocess.Popen(arguments, cwd=tmp_path, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    deadline = time.monotonic() + 300
+    while (not out.exists() or out.read_text().count("\n") < 1) and run.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    run.send_signal(signal.SIGINT)
+    _, stderr = run.communicate(timeout=120)
+    assert run.returncode == 130, stderr
+    assert "run again to continue" in stderr
+    interrupted = Lines(out)
+    assert 1 <= len(interrupted) < len(texts), "the run was not stopped between its pages"
+
+    resumed = RunBulk("busy", "--out", str(out), "--workers", "1", "--thorough", cwd=tmp_path)
+    assert resumed.returncode == 0, resumed.stderr
+    records = Lines(out)
+    assert records[: len(interrupted)] == interrupted
+    assert {r["file"]: r["symbols"][0]["text"] for r in records} == texts
+    assert len(records) == len(texts)
 
 
 def test_a_tiff_interrupted_between_its_pages_is_finished(archive, tmp_path):
