@@ -121,8 +121,20 @@ void PackRow(const PixelView& view, const std::uint8_t* in, std::uint8_t* out) {
       if (step == 3 && c == 1) {
         if (view.layout == PixelLayout::Bgr) {
           std::memcpy(out, in, 3 * width);
-        } else {
-          for (std::size_t i = 0; i < 3 * width; i += 3) {
+        } else if (width > 0) {
+          // Four bytes at a time, byte-swapped: red, green, blue, next red become blue, green,
+          // red in the low three; the fourth byte written is overwritten by the next pixel. The
+          // last pixel goes byte by byte, so that nothing is read past the row or written past
+          // the block.
+          const std::size_t lastPixel = 3 * (width - 1);
+          std::size_t i = 0;
+          for (; i < lastPixel; i += 3) {
+            std::uint32_t v;
+            std::memcpy(&v, in + i, 4);
+            v = __builtin_bswap32(v) >> 8;
+            std::memcpy(out + i, &v, 4);
+          }
+          for (; i < 3 * width; i += 3) {
             out[i] = in[i + 2];
             out[i + 1] = in[i + 1];
             out[i + 2] = in[i];

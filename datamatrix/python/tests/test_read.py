@@ -99,6 +99,19 @@ def test_bilevel_arrays_take_false_as_dark(page):
     assert [s.pass_ for s in lumobar_dmreader.read(grey < 128)] == [2]
 
 
+@pytest.mark.parametrize("width", [1, 2, 3, 5, 8, 9])
+@pytest.mark.parametrize("kind", ["RGB", "BGR", "bool"])
+def test_narrow_arrays_are_read_within_their_rows(kind, width):
+    # Pixels are packed several at a time; the ends of such short rows go pixel by pixel, and the
+    # sanitizer build would stop on a read past the array.
+    rng = numpy.random.default_rng(width)
+    if kind == "bool":
+        pixels = rng.integers(0, 2, (9, width)).astype(bool)
+    else:
+        pixels = rng.integers(0, 256, (9, width, 3), dtype=numpy.uint8)
+    assert lumobar_dmreader.read(pixels, bgr=kind == "BGR") == []
+
+
 # ---- Pillow images -----------------------------------------------------------------------------
 
 PILLOW_MODES = ["1", "L", "RGB", "P", "RGBA", "LA", "I;16", "I", "F", "CMYK"]
