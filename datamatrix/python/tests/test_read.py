@@ -112,6 +112,26 @@ def test_narrow_arrays_are_read_within_their_rows(kind, width):
     assert lumobar_dmreader.read(pixels, bgr=kind == "BGR") == []
 
 
+def test_random_views_of_every_layout():
+    # Views with steps of either sign over random pixels, shapes down to nothing: each is read
+    # (the sanitizer build stops on any access outside the array) or refused as a ValueError.
+    rng = numpy.random.default_rng(26)
+    for _ in range(300):
+        kind = rng.choice(["grey", "colour", "bool"])
+        shape = tuple(int(n) for n in rng.integers(0, 48, 2)) + ((3,) if kind == "colour" else ())
+        base = rng.integers(0, 256, shape, dtype=numpy.uint8)
+        if kind == "bool":
+            base = base >= 128
+        steps = [int(rng.choice([1, 2, 3, -1, -2])) for _ in range(2)] + [int(rng.choice([1, -1]))] * (base.ndim - 2)
+        view = base[tuple(slice(None, None, step) for step in steps)]
+        try:
+            symbols = lumobar_dmreader.read(view, bgr=bool(rng.integers(0, 2)), passes=int(rng.integers(1, 4)))
+        except ValueError as e:
+            assert 0 in view.shape and "status 16" in str(e), (view.shape, e)
+        else:
+            assert 0 not in view.shape and isinstance(symbols, list)
+
+
 # ---- Pillow images -----------------------------------------------------------------------------
 
 PILLOW_MODES = ["1", "L", "RGB", "P", "RGBA", "LA", "I;16", "I", "F", "CMYK"]
