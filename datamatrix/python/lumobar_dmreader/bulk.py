@@ -319,7 +319,7 @@ def ParseArguments(argv: Optional[List[str]] = None) -> argparse.Namespace:
         "cannot be read is a line with its error. Remote cluster: start 'dask-scheduler' on one machine "
         "and 'dask-worker tcp://HOST:8786' on each reading machine (with this package installed and "
         "the files under the same paths), then pass --scheduler tcp://HOST:8786. Exit status: 0 every "
-        "page read, 2 error lines written (or a wrong command line), 1 no cluster reached.",
+        "page read, 2 error lines written (or a wrong command line), 1 no cluster reached or no Dask.",
     )
     parser.add_argument("inputs", nargs="+", metavar="INPUT", help="picture file, folder or glob pattern")
     parser.add_argument("--out", required=True, metavar="FILE", help="JSON lines output, appended to")
@@ -345,6 +345,10 @@ def Main(argv: Optional[List[str]] = None) -> int:
     arguments = ParseArguments(argv)
     try:
         return Run(arguments)
+    except ImportError as e:
+        print(f"lumobar_dmreader.bulk: needs Dask (Debian packages python3-dask and python3-distributed): {e}",
+              file=sys.stderr)
+        return 1
     except (OSError, TimeoutError) as e:
         print(f"lumobar_dmreader.bulk: {e}", file=sys.stderr)
         return 1
