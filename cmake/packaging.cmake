@@ -2,11 +2,12 @@
 # nothing itself (see CMAKE_SKIP_INSTALL_ALL_DEPENDENCY below): build the programs first.
 #
 #   Linux, Debian packages (configure with -DCMAKE_INSTALL_PREFIX=/usr for Debian's layout; build
-#   lumobar.dmreader, dmread, WexaImage and wexa-execute), cpack -G DEB:
+#   lumobar.dmreader, dmread, WexaImage, wexa-execute and lumobar_dmreader_module), cpack -G DEB:
 #     liblumobar-dmreader1      component reader: the library and its two links
 #     liblumobar-dmreader-dev   component reader_dev: header, CMake package, pkg-config file
 #     dmread                    component dmread
 #     wexaimage                 component workstation
+#     python3-lumobar-dmreader  component python: the Python package and its bulk command
 #   32-bit Windows (reader-only mingw build; build lumobar.dmreader), cpack -G ZIP:
 #     lumobar-dmreader-<version>-win32.zip
 #
@@ -47,6 +48,9 @@ endif()
 if(TARGET WexaImage)
   list(APPEND CPACK_COMPONENTS_ALL workstation)
 endif()
+if(TARGET lumobar_dmreader_module)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 # Installed with DESTDIR under the configured prefix, so that the pkg-config file, written while
 # installing, names /usr and not the staging folder.
 set(CPACK_SET_DESTDIR ON)
@@ -83,6 +87,22 @@ set(CPACK_COMPONENT_DMREAD_DESCRIPTION "read DataMatrix symbols from image files
  dmread reads DataMatrix (ECC200) symbols from PNG, JPEG, TIFF, BMP, PBM/PGM/PPM, GIF and WebP files
  (decoded through Leptonica) with the lumobar.dmreader library and prints their text, size and
  corners, as text or JSON.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-lumobar-dmreader)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+# The module is built for the python3 of this release (3.11 in Debian 12); the library comes from
+# this build, and numpy is what read() is written against. Pillow opens the bulk command's picture
+# files and Dask runs it: recommended, since the module alone reads arrays without them.
+list(GET LUMOBAR_DMREADER_PYTHON_VERSIONS 0 wexa_python_version)
+list(GET LUMOBAR_DMREADER_PYTHON_VERSIONS 1 wexa_python_excluded)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${wexa_reader_package} (= ${wexa_reader_version}), \
+python3 (>= ${wexa_python_version}), python3 (<< ${wexa_python_excluded}), python3-numpy")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pil, python3-dask, python3-distributed")
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION "DataMatrix symbol reader for Python
+ The module lumobar_dmreader reads DataMatrix (ECC200) symbols from numpy arrays and Pillow
+ images through the lumobar.dmreader library, with the GIL released while it scans. Its bulk
+ command, python3 -m lumobar_dmreader.bulk, reads every page of folders of picture files on a
+ local or remote Dask cluster into JSON lines.")
 
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_NAME wexaimage)
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_SECTION graphics)

@@ -27,6 +27,9 @@ packages=(
   python3-pil
   # forms drawn at test time in a real outline font (adapter tests, page benchmark)
   libfreetype-dev fonts-dejavu-core fonts-urw-base35
+  # the Python package: pybind11, Debian's python3 with numpy, Dask and pytest (Pillow above)
+  python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest
+  python3-dask python3-distributed
   # packages and their checks: Debian package tools, manual pages, the desktop entry
   dpkg-dev groff-base desktop-file-utils
 )

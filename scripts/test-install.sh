@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the project ships and checks it the way its users meet it:
 #   1. a Release build (build/release, prefix /usr as in the Debian packages) of what the packages
-#      hold: lumobar.dmreader, dmread, WexaImage, wexa-execute;
+#      hold: lumobar.dmreader, dmread, WexaImage, wexa-execute, the Python module;
 #   2. cmake --install into a temporary prefix: the layout, the library's SONAME, links and
 #      exports; an outside C program built with pkg-config and one built with find_package read a
 #      symbol made by zint, and a third opens the library by its plain name; the installed dmread
-#      reads it too; manual pages and the desktop entry are well-formed; the installed WexaImage
+#      reads it too, and so do the installed Python package (imported outside the build tree) and
+#      its bulk command; manual pages and the desktop entry are well-formed; the installed WexaImage
 #      starts on a fresh user folder, fills it from the installation's template and answers
 #      wexa-execute with a hand-off read from that folder;
 #   3. the Debian packages (cpack): file lists, control fields and dependencies (dpkg-deb), and an
-#      installation of all four that apt can resolve (simulated);
+#      installation of all five that apt can resolve (simulated);
 #   4. the Windows archive of the reader (a Release build of the DLL alone in build/mingw-release):
 #      its contents and export table, and under wine the DLL opened by name and the outside
 #      program linked through the archive's import library, both reading the zint symbol.
@@ -61,12 +62,21 @@ libdir=lib/$multiarch
 text="WX 2024-000731 Court 03"
 symbol=$work/symbol.bmp
 expected_exports=$(cat datamatrix/tests/dll/expected_exports.txt)
+python=/usr/bin/python3
+python_dir=lib/python3/dist-packages/lumobar_dmreader
+python_module=_reader$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+python_files="$python_dir/__init__.py
+$python_dir/$python_module
+$python_dir/_reader.pyi
+$python_dir/bulk.py
+$python_dir/py.typed"
 
 # ---------------------------------------------------------------------------------------------
 section "Release build of the installed programs (build/release)"
 built=0
 if cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
-  cmake --build build/release -j "$jobs" --target lumobar.dmreader dmread WexaImage wexa-execute; then
+  cmake --build build/release -j "$jobs" --target lumobar.dmreader dmread WexaImage wexa-execute \
+    lumobar_dmreader_module; then
   built=1
 else
   failures+=("release build")
@@ -100,6 +110,7 @@ $libdir/lumobar.dmreader.so -> lumobar.dmreader.so.1
 $libdir/lumobar.dmreader.so.1 -> lumobar.dmreader.so.$version
 $libdir/lumobar.dmreader.so.$version
 $libdir/pkgconfig/lumobar-dmreader.pc
+$python_files
 share/applications/wexaimage.desktop
 share/icons/hicolor/scalable/apps/wexaimage.svg
 share/man/man1/WexaImage.1.gz
@@ -151,6 +162,34 @@ installed_dmread() {
   [[ "$out" == "symbol.bmp: 18x18 pass 1 corners "*" \"$text\"" ]] || { echo "$out"; return 1; }
 }
 
+# Debian's python3 in a folder of its own, with the installed package and nothing of the build tree
+# on its path (-P: not the current folder either).
+installed_python() {
+  (cd "$work" && env -u PYTHONPATH PYTHONPATH="$prefix/lib/python3/dist-packages" \
+    LD_LIBRARY_PATH="$prefix/$libdir" "$python" -P "$@")
+}
+
+installed_python_module() {
+  local out
+  out=$(installed_python -c '
+import sys, lumobar_dmreader
+from PIL import Image
+assert lumobar_dmreader.__file__.startswith(sys.argv[1]), lumobar_dmreader.__file__
+print("version", lumobar_dmreader.LIBRARY_VERSION)
+for s in lumobar_dmreader.read(Image.open(sys.argv[2])):
+    print(f"{s.rows}x{s.columns} {s.text}")' "$prefix/" "$symbol") || { echo "$out"; return 1; }
+  same_lines "$expected_reading" "$out"
+}
+
+installed_bulk_command() {
+  mkdir -p "$work/bulk" && cp "$symbol" "$work/bulk/" || return 1
+  installed_python -m lumobar_dmreader.bulk "$work/bulk" --out "$work/bulk.jsonl" --workers 1 || return 1
+  "$python" -c 'import json, sys
+[line] = [json.loads(l) for l in open(sys.argv[1])]
+assert line["status"] == "found" and [s["text"] for s in line["symbols"]] == [sys.argv[2]], line' \
+    "$work/bulk.jsonl" "$text"
+}
+
 manual_pages() {
   local page warnings
   for page in dmread WexaImage wexa-execute; do
@@ -167,6 +206,8 @@ if [ "$installed" = 1 ]; then
   check "outside program built with find_package reads the symbol" find_package_build
   check "outside program opens lumobar.dmreader.so by name" open_by_plain_name
   check "installed dmread reads the symbol" installed_dmread
+  check "installed Python package, imported outside the build tree, reads the symbol" installed_python_module
+  check "installed bulk command reads a folder on a local Dask cluster" installed_bulk_command
   check "manual pages format without warnings" manual_pages
   check "desktop entry is valid" desktop-file-validate "$prefix/share/applications/wexaimage.desktop"
 fi
@@ -320,6 +361,16 @@ usr/share/man/man1/dmread.1.gz" &&
     ! readelf -d "$work/dmread-deb/usr/bin/dmread" | grep -qE "RPATH|RUNPATH"
 }
 
+python_package() {
+  package_files python3-lumobar-dmreader "$(sed 's|^|usr/|' <<<"$python_files")" &&
+    control_field python3-lumobar-dmreader Section python &&
+    package_depends python3-lumobar-dmreader liblumobar-dmreader1 python3 python3-numpy libc6 libstdc++6 &&
+    dpkg-deb -f "$(deb python3-lumobar-dmreader)" Depends | grep -q "liblumobar-dmreader1 (= $version)" &&
+    control_field python3-lumobar-dmreader Recommends "python3-pil, python3-dask, python3-distributed" || return 1
+  dpkg-deb -x "$(deb python3-lumobar-dmreader)" "$work/python-deb" &&
+    ! readelf -d "$work/python-deb/usr/$python_dir/$python_module" | grep -qE "RPATH|RUNPATH"
+}
+
 workstation_package() {
   package_files wexaimage "usr/bin/WexaImage
 usr/bin/wexa-execute
@@ -338,9 +389,11 @@ usr/share/wexaimage/program-folder/feeder/README.txt" &&
 # Every dependency names a real Debian package in a version apt can install.
 apt_resolves() {
   apt-get install -s --no-install-recommends "./$(deb liblumobar-dmreader1)" \
-    "./$(deb liblumobar-dmreader-dev)" "./$(deb dmread)" "./$(deb wexaimage)" >"$work/apt.log" 2>&1 ||
+    "./$(deb liblumobar-dmreader-dev)" "./$(deb dmread)" "./$(deb wexaimage)" \
+    "./$(deb python3-lumobar-dmreader)" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; return 1; }
-  grep -c "^Inst \(liblumobar-dmreader1\|liblumobar-dmreader-dev\|dmread\|wexaimage\) " "$work/apt.log" | grep -qx 4
+  grep -c "^Inst \(liblumobar-dmreader1\|liblumobar-dmreader-dev\|dmread\|wexaimage\|python3-lumobar-dmreader\) " \
+    "$work/apt.log" | grep -qx 5
 }
 
 if [ "$packaged" = 1 ]; then
@@ -348,7 +401,8 @@ if [ "$packaged" = 1 ]; then
   check "package liblumobar-dmreader-dev" dev_package
   check "package dmread" dmread_package
   check "package wexaimage" workstation_package
-  check "apt resolves the four packages" apt_resolves
+  check "package python3-lumobar-dmreader" python_package
+  check "apt resolves the five packages" apt_resolves
 fi
 
 # ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs every test:
-#   1. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan);
+#   1. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), and
+#      the Python package built there (scripts/test-python.sh, pytest);
 #   2. the reader library and its tests as 32-bit Linux and 32-bit Windows programs
 #      (scripts/test-reader-targets.sh);
 #   3. the installation, the Debian packages and the Windows archive of the reader
@@ -28,6 +29,9 @@ if ! ctest --test-dir build/asan --output-on-failure -j "$jobs" | tee build/asan
   status=1
 fi
 tally_ctest_log build/asan-ctest.log
+
+# The Python package of the same build: pytest, its summary in the tally.
+bash scripts/test-python.sh build/asan || status=1
 
 bash scripts/test-reader-targets.sh || status=1
 
