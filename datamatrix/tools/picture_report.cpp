@@ -75,7 +75,7 @@ std::string FormatText(const PictureReport& report) {
            std::to_string(s.pass) + " corners";
     for (const Corner& c : s.corners) out += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
     out += markers(s);
-    out += " \"" + escapeBytes(s.text) + "\"\n";
+    out += " \"" + EscapeBytes(s.text) + "\"\n";
   }
   return out;
 }
@@ -109,7 +109,7 @@ std::string FormatJson(const PictureReport& report) {
     }
     out += "],\"pass\":" + std::to_string(s.pass);
     out += ",\"length\":" + std::to_string(s.text.size());
-    out += ",\"symbologyIdentifier\":" + jsonString(s.identifier);
+    out += ",\"symbologyIdentifier\":" + JsonString(s.identifier);
     if (s.gs1) out += ",\"gs1\":true";
     if (s.aim) out += ",\"aim\":true";
     if (s.eci) out += ",\"eci\":" + std::to_string(*s.eci);

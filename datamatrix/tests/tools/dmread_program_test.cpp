@@ -64,7 +64,7 @@ std::vector<Line> SymbolLines(const std::string& out) {
     line.pass = static_cast<unsigned>(std::stoul(m[5]));
     for (int c = 0; c < 4; ++c) line.corners[c] = {std::stoi(m[6 + 2 * c]), std::stoi(m[7 + 2 * c])};
     line.marks = m[14];
-    line.text = unescape(m[15]);
+    line.text = Unescape(m[15]);
     lines.push_back(line);
   }
   return lines;
@@ -334,14 +334,14 @@ TEST_F(DmreadProgram, MarksWhatEachSymbolSaysAboutItself) {
   for (const Made& m : made) {
     const auto grid = dmreader::test::GenerateWithZintOptions(m.data, m.options);
     ASSERT_TRUE(grid.has_value()) << m.options;
-    Picture page = blankPage(420, 200, K::Grey);
-    drawSymbol(page, m.mirrored ? dmreader::test::Mirrored(*grid) : *grid, 20, 20, 5);
-    writePng(folder_ / m.file, page);
+    Picture page = BlankPage(420, 200, K::Grey);
+    DrawSymbol(page, m.mirrored ? dmreader::test::Mirrored(*grid) : *grid, 20, 20, 5);
+    WritePng(folder_ / m.file, page);
     files.push_back(path(m.file));
   }
-  const ProgramRun text = runDmread(files);
+  const ProgramRun text = RunDmread(files);
   ASSERT_EQ(text.exitCode, 0) << text.err;
-  const std::vector<Line> lines = symbolLines(text.out);
+  const std::vector<Line> lines = SymbolLines(text.out);
   ASSERT_EQ(lines.size(), made.size()) << text.out;
   const std::vector<std::pair<std::string, std::string>> expected{
       {" gs1", "0109504000059101" "21AB12\x1D" "1077"},
@@ -360,9 +360,9 @@ TEST_F(DmreadProgram, MarksWhatEachSymbolSaysAboutItself) {
 
   std::vector<std::string> arguments{"--json"};
   arguments.insert(arguments.end(), files.begin(), files.end());
-  const ProgramRun json = runDmread(arguments);
+  const ProgramRun json = RunDmread(arguments);
   ASSERT_EQ(json.exitCode, 0) << json.err;
-  writeBytes(folder_ / "marks.json", json.out);
+  WriteBytes(folder_ / "marks.json", json.out);
   const char* fields = R"py(
 import json, sys
 for line in sys.stdin:
@@ -371,7 +371,7 @@ for line in sys.stdin:
     extra = {k: v for k, v in s.items() if k not in ("text", "rows", "columns", "corners", "pass", "length")}
     print(json.dumps(extra, sort_keys=True))
 )py";
-  const ProgramRun flat = runProgram("python3", {"-c", fields}, folder_ / "marks.json");
+  const ProgramRun flat = RunProgram("python3", {"-c", fields}, folder_ / "marks.json");
   ASSERT_EQ(flat.exitCode, 0) << flat.err << json.out;
   EXPECT_EQ(flat.out,
             "{\"gs1\": true, \"symbologyIdentifier\": \"]d2\"}\n"
