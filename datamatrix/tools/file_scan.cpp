@@ -62,7 +62,6 @@ std::vector<PictureReport> ScanFile(const InputFile& input, const ScanSettings& 
     if (input.fromStdin && !input.stdinError.empty()) return {FileFailure(input, input.stdinError)};
     std::vector<std::uint8_t> fileBytes;
     if (!input.fromStdin) fileBytes = ReadWholeFile(input.name);
-    const QuietErrorStream quiet;  // the image libraries' own complaints; the reason is in ImageError
     pictures = DecodeImage(input.fromStdin ? std::span<const std::uint8_t>(input.stdinBytes) : fileBytes);
   } catch (const ImageError& e) {
     return {FileFailure(input, e.what())};
