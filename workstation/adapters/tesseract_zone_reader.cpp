@@ -64,7 +64,7 @@ TesseractZoneReader::~TesseractZoneReader() {
   if (engine_) engine_->End();
 }
 
-void TesseractZoneReader::start(const std::filesystem::path& dataFolder, std::string_view language) {
+void TesseractZoneReader::StartEngine(const std::filesystem::path& dataFolder, std::string_view language) {
   if (engine_ && startedWith_ == dataFolder && startedLanguage_ == language) return;
   QuietLeptonica();
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
@@ -176,12 +176,12 @@ std::vector<ReadCharacter> TesseractZoneReader::ReadLastColumn(const ZoneLine& l
   return characters;
 }
 
-ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
+ZoneReading TesseractZoneReader::ReadZone(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
                                       std::string_view whitelist, ZoneLayout layout, std::string_view language) {
   const auto clipped = ClipToPage(page, zone);
   if (clipped.width == 0 || clipped.height == 0)
     throw std::runtime_error("The recognition zone lies outside the image");
-  start(dataFolder, language);
+  StartEngine(dataFolder, language);
 
   ZoneReading reading;
   auto zonePicture = Crop(page, clipped);

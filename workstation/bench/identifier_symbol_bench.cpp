@@ -253,7 +253,7 @@ class MemoryFeeder : public ScanningControl {
   void SetScanOptionD(int) override {}
   int AcquirePage(int) override {
     if (pages.empty()) return 0;
-    const int number = tray_.put(std::move(pages.front()));
+    const int number = tray_.Put(std::move(pages.front()));
     pages.erase(pages.begin());
     return number;
   }

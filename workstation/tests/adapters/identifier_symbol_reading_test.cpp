@@ -22,7 +22,7 @@ using adapters::BilevelPage;
 
 class SymbolReadingTest : public ::testing::Test {
  protected:
-  int Hold(BilevelPage page) { return imaging.ImportScannedPage(tray.put(std::move(page))); }
+  int Hold(BilevelPage page) { return imaging.ImportScannedPage(tray.Put(std::move(page))); }
 
   adapters::ScannedPageTray tray;
   adapters::ImageClipboard clipboard;
@@ -94,7 +94,7 @@ TEST_F(SymbolReadingTest, TurningKeepsEveryPixelWhateverTheRowPadding) {
 
 TEST_F(SymbolReadingTest, MissingLibraryIsReportedNamingTheFilesLookedFor) {
   adapters::PageImagingControl withoutReader{tray, clipboard, {"/nonexistent/lumobar.dmreader.so", "libc.so.6"}};
-  const int id = withoutReader.ImportScannedPage(tray.put(DrawFormPage("")));
+  const int id = withoutReader.ImportScannedPage(tray.Put(DrawFormPage("")));
   const auto result = withoutReader.FindSymbols(id);
   EXPECT_FALSE(result.available);
   EXPECT_EQ(result.problem,
