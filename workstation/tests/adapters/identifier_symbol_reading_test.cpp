@@ -85,7 +85,7 @@ TEST_F(SymbolReadingTest, TurningKeepsEveryPixelWhateverTheRowPadding) {
     adapters::TurnUpsideDown(turned);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < width; ++x)
-        ASSERT_EQ(turned.black(width - 1 - x, 4 - y), page.black(x, y)) << width << " " << x << "," << y;
+        ASSERT_EQ(turned.IsBlack(width - 1 - x, 4 - y), page.IsBlack(x, y)) << width << " " << x << "," << y;
     // The padding bits stay clear, so that a turned page compares and writes like any other.
     adapters::TurnUpsideDown(turned);
     EXPECT_EQ(turned, page) << width;
@@ -177,8 +177,8 @@ TEST(SymbolScanRun, FormsAreNamedByTheirSymbolsAndUpsideDownFormsStoredUpright) 
     int differing = 0, differingFromFed = 0;
     for (int y = 0; y < std::min(height, stored.height); y += 4)
       for (int x = 0; x < std::min(width, stored.width); x += 4) {
-        differing += black(x, y) != stored.black(x, y);
-        differingFromFed += black(x, y) != fedAs.black(x, y);
+        differing += black(x, y) != stored.IsBlack(x, y);
+        differingFromFed += black(x, y) != fedAs.IsBlack(x, y);
       }
     EXPECT_LT(differing * 5, differingFromFed) << page << ": " << differing << " samples differ from the upright page, "
                                                << differingFromFed << " from the page as fed";

@@ -54,7 +54,7 @@ TEST_F(PageImagingControlTest, ZoneCopyGoesToTheClipboardAndItsListener) {
   imaging.CopyZoneToClipboard(10, 5, 8, 4);
   ASSERT_TRUE(clipboard.image());
   EXPECT_EQ(*clipboard.image(), Crop(page, {10, 5, 8, 4}));
-  EXPECT_TRUE(clipboard.image()->black(2, 1));
+  EXPECT_TRUE(clipboard.image()->IsBlack(2, 1));
   EXPECT_EQ(changes, 1);
   EXPECT_THROW(imaging.CopyZoneToClipboard(100, 100, 5, 5), std::invalid_argument);
 }

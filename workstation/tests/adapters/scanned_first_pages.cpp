@@ -218,7 +218,7 @@ ScannedFirstPage DrawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
   result.page = DrawFormPage("");
   for (int y = 0; y < band.height; ++y)
     for (int x = 0; x < band.width; ++x)
-      if (bits.black(x, y)) result.page.SetBlack(band.left + x, band.top + y, true);
+      if (bits.IsBlack(x, y)) result.page.SetBlack(band.left + x, band.top + y, true);
 
   result.zone = {formZone.left, formZone.top + options.zoneShift, formZone.width, formZone.height};
   char look[160];

@@ -57,7 +57,7 @@ TEST_F(FolderFeederTest, PagesWithoutResolutionGetTheScanResolution) {
   OpenFeeder(200);
   const auto page = tray.Take(feeder.AcquirePage(0));
   EXPECT_EQ(page.dpi, 200);
-  EXPECT_TRUE(page.black(0, 0));
+  EXPECT_TRUE(page.IsBlack(0, 0));
 }
 
 TEST_F(FolderFeederTest, AnUnreadablePageStopsTheRunAndStaysInTheFolder) {
@@ -100,9 +100,9 @@ TEST_F(SaneScannerTest, TheFeederDeliversItsTenA4SheetsThenEnds) {
     EXPECT_NEAR(page.height, 585, 2);
     EXPECT_EQ(page.dpi, 50);
     // The test device's grid: 10 mm squares, white in the top left one.
-    EXPECT_FALSE(page.black(5, 5));
-    EXPECT_TRUE(page.black(25, 5));
-    EXPECT_FALSE(page.black(25, 25));
+    EXPECT_FALSE(page.IsBlack(5, 5));
+    EXPECT_TRUE(page.IsBlack(25, 5));
+    EXPECT_FALSE(page.IsBlack(25, 25));
   }
   EXPECT_EQ(pages, 10);
   scanner.CloseScanner();
@@ -112,8 +112,8 @@ TEST_F(SaneScannerTest, GreyFramesAreBinarised) {
   SaneScanner scanner(tray, "test:0");
   StartRun(scanner, false, 25);
   const auto page = tray.Take(scanner.AcquirePage(0));
-  EXPECT_FALSE(page.black(2, 2));
-  EXPECT_TRUE(page.black(15, 2));
+  EXPECT_FALSE(page.IsBlack(2, 2));
+  EXPECT_TRUE(page.IsBlack(15, 2));
   scanner.CloseScanner();
 }
 
