@@ -87,10 +87,11 @@ int main(int argc, char** argv) {
     const int columns = static_cast<int>(modules.front().size());
     const int left = 2300 - columns * kModule, top = 150;
     FillRectangle(page, left - 4 * kModule, top - 4 * kModule, (columns + 8) * kModule,
-         (static_cast<int>(modules.size()) + 8) * kModule, 246);
+                  (static_cast<int>(modules.size()) + 8) * kModule, 246);
     for (std::size_t r = 0; r < modules.size(); ++r)
       for (int c = 0; c < columns; ++c)
-        if (modules[r][c]) FillRectangle(page, left + c * kModule, top + static_cast<int>(r) * kModule, kModule, kModule, 20);
+        if (modules[r][c])
+          FillRectangle(page, left + c * kModule, top + static_cast<int>(r) * kModule, kModule, kModule, 20);
     dmread::WritePng(argv[1], page);
   } catch (const std::exception& e) {
     std::cerr << "dmsampleform: " << e.what() << "\n";

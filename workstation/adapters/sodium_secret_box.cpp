@@ -86,7 +86,8 @@ std::optional<Key> LoadKey(const std::filesystem::path& file) {
   ::close(fd);
   std::memcpy(key.bytes.data(), buffer.data(), key.bytes.size());
   sodium_memzero(buffer.data(), buffer.size());
-  if (got != key.bytes.size()) throw DamagedKeyFile(file, got == buffer.size() ? static_cast<std::size_t>(info.st_size) : got);
+  if (got != key.bytes.size())
+    throw DamagedKeyFile(file, got == buffer.size() ? static_cast<std::size_t>(info.st_size) : got);
   return key;
 }
 

@@ -176,8 +176,9 @@ std::vector<ReadCharacter> TesseractZoneReader::ReadLastColumn(const ZoneLine& l
   return characters;
 }
 
-ZoneReading TesseractZoneReader::ReadZone(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
-                                      std::string_view whitelist, ZoneLayout layout, std::string_view language) {
+ZoneReading TesseractZoneReader::ReadZone(const BilevelPage& page, PixelRect zone,
+                                          const std::filesystem::path& dataFolder, std::string_view whitelist,
+                                          ZoneLayout layout, std::string_view language) {
   const auto clipped = ClipToPage(page, zone);
   if (clipped.width == 0 || clipped.height == 0)
     throw std::runtime_error("The recognition zone lies outside the image");

@@ -64,8 +64,8 @@ class TesseractZoneReader {
   // The zone is clipped to the page. Throws std::runtime_error when nothing of the zone lies
   // on the page, the data folder holds no usable language data, or the engine fails.
   ZoneReading ReadZone(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
-                   std::string_view whitelist, ZoneLayout layout = ZoneLayout::SingleLine,
-                   std::string_view language = "eng");
+                       std::string_view whitelist, ZoneLayout layout = ZoneLayout::SingleLine,
+                       std::string_view language = "eng");
 
  private:
   void StartEngine(const std::filesystem::path& dataFolder, std::string_view language);

@@ -411,8 +411,8 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
   WriteBytes(folder_ / "words.png", "These are words, not a picture.\n");
   WriteSymbolPng("later.png", "read after errors");
 
-  const ProgramRun run = RunDmread({FilePath("cut.png"), FilePath("good.png"), FilePath("words.png"), FilePath("missing.png"),
-                                    FilePath("later.png"), folder_.path().string()});
+  const ProgramRun run = RunDmread({FilePath("cut.png"), FilePath("good.png"), FilePath("words.png"),
+                                    FilePath("missing.png"), FilePath("later.png"), folder_.path().string()});
   EXPECT_EQ(run.exitCode, 2);
   const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
@@ -421,7 +421,8 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
 
   const std::vector<std::string> errors = SplitLines(run.err);
   ASSERT_EQ(errors.size(), 4u) << run.err;
-  EXPECT_EQ(errors[0], "dmread: " + FilePath("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
+  EXPECT_EQ(errors[0],
+            "dmread: " + FilePath("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
   EXPECT_EQ(errors[1], "dmread: " + FilePath("words.png") +
                            ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM, GIF, WebP)");
   EXPECT_EQ(errors[2], "dmread: " + FilePath("missing.png") + ": cannot open: No such file or directory");

@@ -48,7 +48,8 @@ TEST_F(ZoneReading, ReadsTheIdentifierPrintedInTheFormsZone) {
 }
 
 TEST_F(ZoneReading, AnEmptyZoneGivesNoTextAndNoConfidence) {
-  const auto reading = SharedReader().ReadZone(testing::DrawFormPage(""), testing::kFormIdentifierZone, SystemData(), kWhitelist);
+  const auto reading =
+      SharedReader().ReadZone(testing::DrawFormPage(""), testing::kFormIdentifierZone, SystemData(), kWhitelist);
   EXPECT_EQ(reading.text, "");
   EXPECT_EQ(reading.confidence, 0.0f);
 }
