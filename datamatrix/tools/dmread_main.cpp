@@ -16,12 +16,12 @@ constexpr int kExitFound = 0;
 constexpr int kExitNothingFound = 1;
 constexpr int kExitError = 2;
 
-void write(std::FILE* stream, const std::string& text) {
+void WriteText(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
 }
 
-int run(const dmread::CommandLine& line) {
+int RunCommandLine(const dmread::CommandLine& line) {
   // Standard input is read once, before any work starts; a second "-" has nothing left to read.
   std::vector<dmread::InputFile> inputs;
   bool stdinUsed = false;
@@ -51,9 +51,9 @@ int run(const dmread::CommandLine& line) {
       }
       if (!report.outcome.symbols.empty()) anySymbol = true;
       if (line.json) {
-        write(stdout, dmread::FormatJson(report));
+        WriteText(stdout, dmread::FormatJson(report));
       } else if (!report.failed() || !report.outcome.symbols.empty()) {
-        write(stdout, dmread::FormatText(report));
+        WriteText(stdout, dmread::FormatText(report));
       }
     }
   });
@@ -67,14 +67,14 @@ int main(int argc, char** argv) {
   try {
     const dmread::CommandLine line = dmread::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.help) {
-      write(stdout, dmread::HelpText());
+      WriteText(stdout, dmread::HelpText());
       return kExitFound;
     }
     if (line.version) {
-      write(stdout, "dmread, reader library version " + std::to_string(dmread::LibraryVersion()) + "\n");
+      WriteText(stdout, "dmread, reader library version " + std::to_string(dmread::LibraryVersion()) + "\n");
       return kExitFound;
     }
-    return run(line);
+    return RunCommandLine(line);
   } catch (const dmread::UsageError& e) {
     dmread::WriteErrorStream(std::string("dmread: ") + e.what() + "\nTry \"dmread --help\" for more information.\n");
     return kExitError;

@@ -6,12 +6,12 @@ namespace dmread {
 
 namespace {
 
-void put16(std::uint8_t* p, std::uint16_t v) {
+void PutLittleEndian16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-void put32(std::uint8_t* p, std::uint32_t v) {
+void PutLittleEndian32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -36,17 +36,17 @@ std::vector<std::uint8_t> MakePackedDib(const Picture& picture) {
 
   std::vector<std::uint8_t> dib(pixelOffset + pixelBytes, 0);
   std::uint8_t* header = dib.data();
-  put32(header, 40);
-  put32(header + 4, static_cast<std::uint32_t>(picture.width));
-  put32(header + 8, static_cast<std::uint32_t>(picture.height));  // positive: rows stored bottom-up
-  put16(header + 12, 1);
-  put16(header + 14, static_cast<std::uint16_t>(bits));
-  put32(header + 16, 0);  // uncompressed
-  put32(header + 20, static_cast<std::uint32_t>(pixelBytes));
-  put32(header + 24, PixelsPerMetre(picture.dpiX));
-  put32(header + 28, PixelsPerMetre(picture.dpiY));
-  put32(header + 32, static_cast<std::uint32_t>(colours));
-  put32(header + 36, static_cast<std::uint32_t>(colours));
+  PutLittleEndian32(header, 40);
+  PutLittleEndian32(header + 4, static_cast<std::uint32_t>(picture.width));
+  PutLittleEndian32(header + 8, static_cast<std::uint32_t>(picture.height));  // positive: rows stored bottom-up
+  PutLittleEndian16(header + 12, 1);
+  PutLittleEndian16(header + 14, static_cast<std::uint16_t>(bits));
+  PutLittleEndian32(header + 16, 0);  // uncompressed
+  PutLittleEndian32(header + 20, static_cast<std::uint32_t>(pixelBytes));
+  PutLittleEndian32(header + 24, PixelsPerMetre(picture.dpiX));
+  PutLittleEndian32(header + 28, PixelsPerMetre(picture.dpiY));
+  PutLittleEndian32(header + 32, static_cast<std::uint32_t>(colours));
+  PutLittleEndian32(header + 36, static_cast<std::uint32_t>(colours));
 
   std::uint8_t* table = dib.data() + tableOffset;
   if (bits == 1) {

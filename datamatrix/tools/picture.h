@@ -22,7 +22,7 @@ struct Picture {
   double dpiY = 0;
 
   int bytesPerPixel() const { return kind == PixelKind::Colour ? 3 : 1; }
-  void allocate(int w, int h, PixelKind k) {
+  void Allocate(int w, int h, PixelKind k) {
     width = w;
     height = h;
     kind = k;

@@ -235,7 +235,7 @@ Picture FromPalette(PIX* pix, PIXCMAP* palette) {
     if (!(r == g && g == b && (r == 0 || r == 255))) blackWhite = false;
   }
   Picture picture;
-  picture.allocate(pixGetWidth(pix), pixGetHeight(pix),
+  picture.Allocate(pixGetWidth(pix), pixGetHeight(pix),
                    blackWhite ? PixelKind::Bilevel : grey ? PixelKind::Grey : PixelKind::Colour);
   const int depth = pixGetDepth(pix), wpl = pixGetWpl(pix);
   const l_uint32* data = pixGetData(pix);
@@ -259,7 +259,7 @@ Picture FromGrey(PIX* pix) {
   const int depth = pixGetDepth(pix), wpl = pixGetWpl(pix);
   const unsigned maximum = (1u << depth) - 1;
   Picture picture;
-  picture.allocate(pixGetWidth(pix), pixGetHeight(pix), depth == 1 ? PixelKind::Bilevel : PixelKind::Grey);
+  picture.Allocate(pixGetWidth(pix), pixGetHeight(pix), depth == 1 ? PixelKind::Bilevel : PixelKind::Grey);
   const l_uint32* data = pixGetData(pix);
   for (int y = 0; y < picture.height; ++y) {
     const l_uint32* line = data + static_cast<std::size_t>(y) * wpl;
@@ -278,7 +278,7 @@ Picture FromGrey(PIX* pix) {
 Picture FromRgb(PIX* pix, bool colour, bool swapRedBlue = false) {
   const bool alpha = pixGetSpp(pix) == 4;
   Picture picture;
-  picture.allocate(pixGetWidth(pix), pixGetHeight(pix), colour ? PixelKind::Colour : PixelKind::Grey);
+  picture.Allocate(pixGetWidth(pix), pixGetHeight(pix), colour ? PixelKind::Colour : PixelKind::Grey);
   const int wpl = pixGetWpl(pix);
   const l_uint32* data = pixGetData(pix);
   for (int y = 0; y < picture.height; ++y) {

@@ -41,7 +41,7 @@ std::string EscapeWith(std::string_view bytes, const char* hexPrefix) {
 
 // What the symbol says about itself, each where it applies, before the text: GS1 or AIM data,
 // the first ECI designator, the Structured Append part, a reader programming symbol, a mirrored one.
-std::string markers(const FoundSymbol& s) {
+std::string SymbolMarks(const FoundSymbol& s) {
   std::string out;
   if (s.gs1) out += " gs1";
   if (s.aim) out += " aim";
@@ -74,7 +74,7 @@ std::string FormatText(const PictureReport& report) {
     out += name + ": " + std::to_string(s.rows) + "x" + std::to_string(s.columns) + " pass " +
            std::to_string(s.pass) + " corners";
     for (const Corner& c : s.corners) out += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
-    out += markers(s);
+    out += SymbolMarks(s);
     out += " \"" + EscapeBytes(s.text) + "\"\n";
   }
   return out;

@@ -43,7 +43,7 @@ void CollectPalette(PngWriteState& state) {
 }
 
 // No C++ object lives in this frame, so libpng's longjmp on an error skips no destructor.
-bool encode(png_structp png, png_infop info, PngWriteState& state) {
+bool EncodePng(png_structp png, png_infop info, PngWriteState& state) {
   if (setjmp(png_jmpbuf(png))) return false;
   const Picture& picture = *state.picture;
   png_init_io(png, state.file);
@@ -87,7 +87,7 @@ void WritePng(const std::filesystem::path& path, const Picture& picture, bool as
   state.file = file.get();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool written = info != nullptr && encode(png, info, state);
+  const bool written = info != nullptr && EncodePng(png, info, state);
   png_destroy_write_struct(&png, &info);
   if (!written || std::fflush(file.get()) != 0) throw std::runtime_error("cannot write PNG " + path.string());
 }

@@ -40,7 +40,7 @@ Modules ParseDump(std::istream& in) {
   return rows;
 }
 
-void fill(dmread::Picture& page, int left, int top, int width, int height, std::uint8_t level) {
+void FillRectangle(dmread::Picture& page, int left, int top, int width, int height, std::uint8_t level) {
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) page.row(y)[x] = level;
 }
@@ -49,22 +49,22 @@ void fill(dmread::Picture& page, int left, int top, int width, int height, std::
 // to pick the symbol out of other dark marks.
 void DrawForm(dmread::Picture& page) {
   constexpr std::uint8_t kInk = 35;
-  fill(page, 180, 180, 1500, 70, kInk);  // title bar
+  FillRectangle(page, 180, 180, 1500, 70, kInk);  // title bar
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int field = 0; field < 12; ++field) {
     const int top = 700 + field * 210;
-    fill(page, 180, top, 2120, 4, kInk);        // box top
-    fill(page, 180, top + 170, 2120, 4, kInk);  // box bottom
-    fill(page, 180, top, 4, 174, kInk);
-    fill(page, 2296, top, 4, 174, kInk);
+    FillRectangle(page, 180, top, 2120, 4, kInk);        // box top
+    FillRectangle(page, 180, top + 170, 2120, 4, kInk);  // box bottom
+    FillRectangle(page, 180, top, 4, 174, kInk);
+    FillRectangle(page, 2296, top, 4, 174, kInk);
     for (int x = 220; x < 1400;) {  // a label of word-like blocks
       const int word = 40 + static_cast<int>(next() % 120);
-      fill(page, x, top + 30, word, 34, kInk);
+      FillRectangle(page, x, top + 30, word, 34, kInk);
       x += word + 24;
     }
   }
-  fill(page, 180, 3300, 900, 4, kInk);  // signature line
+  FillRectangle(page, 180, 3300, 900, 4, kInk);  // signature line
 }
 
 }  // namespace
@@ -77,20 +77,21 @@ int main(int argc, char** argv) {
   try {
     const Modules modules = ParseDump(std::cin);
     dmread::Picture page;
-    page.allocate(2480, 3508, dmread::PixelKind::Grey);  // A4 at 300 dpi
+    page.Allocate(2480, 3508, dmread::PixelKind::Grey);  // A4 at 300 dpi
     page.dpiX = page.dpiY = 300;
-    fill(page, 0, 0, page.width, page.height, 246);  // slightly grey paper
+    FillRectangle(page, 0, 0, page.width, page.height, 246);  // slightly grey paper
     DrawForm(page);
 
     // Top right, 10 pixels (0.85 mm) a module, clear of the form's marks.
     constexpr int kModule = 10;
     const int columns = static_cast<int>(modules.front().size());
     const int left = 2300 - columns * kModule, top = 150;
-    fill(page, left - 4 * kModule, top - 4 * kModule, (columns + 8) * kModule,
-         (static_cast<int>(modules.size()) + 8) * kModule, 246);
+    FillRectangle(page, left - 4 * kModule, top - 4 * kModule, (columns + 8) * kModule,
+                  (static_cast<int>(modules.size()) + 8) * kModule, 246);
     for (std::size_t r = 0; r < modules.size(); ++r)
       for (int c = 0; c < columns; ++c)
-        if (modules[r][c]) fill(page, left + c * kModule, top + static_cast<int>(r) * kModule, kModule, kModule, 20);
+        if (modules[r][c])
+          FillRectangle(page, left + c * kModule, top + static_cast<int>(r) * kModule, kModule, kModule, 20);
     dmread::WritePng(argv[1], page);
   } catch (const std::exception& e) {
     std::cerr << "dmsampleform: " << e.what() << "\n";

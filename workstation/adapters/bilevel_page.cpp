@@ -74,7 +74,7 @@ BilevelPage Crop(const BilevelPage& page, PixelRect rect) {
   BilevelPage out(r.width, r.height, page.dpi);
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x)
-      if (page.black(r.left + x, r.top + y)) out.SetBlack(x, y, true);
+      if (page.IsBlack(r.left + x, r.top + y)) out.SetBlack(x, y, true);
   return out;
 }
 

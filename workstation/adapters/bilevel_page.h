@@ -20,7 +20,7 @@ struct BilevelPage {
   BilevelPage(int width, int height, int dpi);
 
   int stride() const { return (width + 7) / 8; }
-  bool black(int x, int y) const {
+  bool IsBlack(int x, int y) const {
     return (bits[static_cast<std::size_t>(y) * stride() + x / 8] >> (7 - x % 8)) & 1;
   }
   void SetBlack(int x, int y, bool on);

@@ -42,7 +42,7 @@ int FolderFeeder::AcquirePage(int) {
   if (page.dpi <= 0) page.dpi = settings_.dpi;
   std::filesystem::create_directories(folder_ / kFedFolder);
   std::filesystem::rename(next, folder_ / kFedFolder / next.filename());
-  return tray_.put(std::move(page));
+  return tray_.Put(std::move(page));
 }
 
 void FolderFeeder::CloseScanner() { open_ = false; }

@@ -2,12 +2,12 @@
 
 namespace wexa::adapters {
 
-void ImageClipboard::set(BilevelPage image) {
+void ImageClipboard::Set(BilevelPage image) {
   image_ = std::move(image);
   if (listener_) listener_(image_);
 }
 
-void ImageClipboard::clear() {
+void ImageClipboard::Clear() {
   image_.reset();
   if (listener_) listener_(image_);
 }

@@ -13,10 +13,10 @@ namespace wexa::adapters {
 // OnChange, so the operator can paste the clip elsewhere as well.
 class ImageClipboard {
  public:
-  void set(BilevelPage image);
+  void Set(BilevelPage image);
   const std::optional<BilevelPage>& image() const { return image_; }
-  void clear();
-  // Called after every set() and clear(); one listener, replaced by the next call.
+  void Clear();
+  // Called after every Set() and Clear(); one listener, replaced by the next call.
   void OnChange(std::function<void(const std::optional<BilevelPage>&)> listener) { listener_ = std::move(listener); }
 
  private:

@@ -59,7 +59,7 @@ PixPtr GreyPixFromPage(const BilevelPage& page) {
   const int wpl = pixGetWpl(pix.get());
   for (int y = 0; y < page.height; ++y) {
     l_uint32* line = data + static_cast<std::size_t>(y) * wpl;
-    for (int x = 0; x < page.width; ++x) SET_DATA_BYTE(line, x, page.black(x, y) ? 0 : 255);
+    for (int x = 0; x < page.width; ++x) SET_DATA_BYTE(line, x, page.IsBlack(x, y) ? 0 : 255);
   }
   return pix;
 }

@@ -40,7 +40,7 @@ std::size_t ColumnOf(const ReadCharacter& c, const ZoneLine& line) {
 
 bool Covers(const ReadCharacter& c, const GlyphColumns& glyph) { return glyph.centre() >= c.left && glyph.centre() <= c.right; }
 
-bool listed(const std::vector<std::size_t>& gaps, std::size_t gap) {
+bool IsListed(const std::vector<std::size_t>& gaps, std::size_t gap) {
   return std::find(gaps.begin(), gaps.end(), gap) != gaps.end();
 }
 
@@ -92,7 +92,7 @@ std::optional<std::string> TextOnLine(const std::vector<ReadCharacter>& characte
       // into its page character, so such a blank can make an error name but never another number.
       bool blank = false;
       for (std::size_t gap = columns[i - 1]; gap < columns[i]; ++gap)
-        blank = blank || listed(line.blankAfter, gap) || (listed(line.unclearGapAfter, gap) && characters[i].startsWord);
+        blank = blank || IsListed(line.blankAfter, gap) || (IsListed(line.unclearGapAfter, gap) && characters[i].startsWord);
       if (blank) text += ' ';
     }
     text += characters[i].text;

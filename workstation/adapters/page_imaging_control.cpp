@@ -30,7 +30,7 @@ PageImagingControl::PageImagingControl(ScannedPageTray& tray, ImageClipboard& cl
                                        std::vector<std::string> readerFiles)
     : tray_(tray), clipboard_(clipboard), symbolReader_(std::move(readerFiles)) {}
 
-int PageImagingControl::add(BilevelPage page) {
+int PageImagingControl::AddPage(BilevelPage page) {
   images_.emplace(++lastId_, std::move(page));
   current_ = lastId_;
   return lastId_;
@@ -57,9 +57,9 @@ const BilevelPage& PageImagingControl::RequireCurrent(const char* operation) con
   return Require(*current_);
 }
 
-int PageImagingControl::ImportScannedPage(int acquiredPage) { return add(tray_.take(acquiredPage)); }
+int PageImagingControl::ImportScannedPage(int acquiredPage) { return AddPage(tray_.Take(acquiredPage)); }
 
-int PageImagingControl::LoadImageFile(const std::filesystem::path& path) { return add(ReadPageFile(path)); }
+int PageImagingControl::LoadImageFile(const std::filesystem::path& path) { return AddPage(ReadPageFile(path)); }
 
 void PageImagingControl::SaveImageAsTiff(int imageId, const std::filesystem::path& path, int compression) {
   WriteTiffPage(Require(imageId), path, TiffCompressionFromCode(compression));
@@ -85,7 +85,7 @@ void PageImagingControl::CopyZoneToClipboard(int left, int top, int width, int h
   const auto& page = RequireCurrent("Copy zone");
   const auto clip = Crop(page, {left, top, width, height});
   if (clip.empty()) throw std::invalid_argument("The zone lies outside the image");
-  clipboard_.set(clip);
+  clipboard_.Set(clip);
 }
 
 void PageImagingControl::PrepareRecognition() { lastReading_.reset(); }
@@ -95,7 +95,7 @@ std::string PageImagingControl::RecognizeZone(int mode, const std::filesystem::p
   lastReading_.reset();
   const auto layout = LayoutFromMode(mode);
   const auto& page = RequireCurrent("Recognition");
-  lastReading_ = reader_.read(page, zone_, ChooseOcrDataFolder(dataFolder), WhitelistFromList(characters), layout);
+  lastReading_ = reader_.ReadZone(page, zone_, ChooseOcrDataFolder(dataFolder), WhitelistFromList(characters), layout);
   return lastReading_->text;
 }
 

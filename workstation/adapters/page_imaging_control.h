@@ -53,7 +53,7 @@ class PageImagingControl : public PageImaging, public SymbolSearch {
   std::size_t imageCount() const { return images_.size(); }
 
  private:
-  int add(BilevelPage page);
+  int AddPage(BilevelPage page);
   const BilevelPage& Require(int imageId) const;
   BilevelPage& Require(int imageId);
   const BilevelPage& RequireCurrent(const char* operation) const;

@@ -8,7 +8,7 @@ namespace wexa::adapters {
 
 namespace {
 
-std::string lower(std::string text) {
+std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
@@ -23,7 +23,7 @@ SANE_Word FromNumber(SANE_Value_Type type, double value) {
 
 }  // namespace
 
-std::optional<int> SaneOptions::find(const std::string& name) const {
+std::optional<int> SaneOptions::FindOption(const std::string& name) const {
   for (int i = 1;; ++i) {
     const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, i);
     if (!d) return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<int> SaneOptions::find(const std::string& name) const {
 }
 
 bool SaneOptions::SetNumber(const std::string& name, double value) {
-  const auto index = find(name);
+  const auto index = FindOption(name);
   if (!index) return false;
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, *index);
   if ((d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size != static_cast<SANE_Int>(sizeof(SANE_Word)))
@@ -55,13 +55,13 @@ bool SaneOptions::SetNumber(const std::string& name, double value) {
 }
 
 std::optional<std::string> SaneOptions::SetFirstOffered(const std::string& name, const std::vector<std::string>& wanted) {
-  const auto index = find(name);
+  const auto index = FindOption(name);
   if (!index) return std::nullopt;
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, *index);
   if (d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return std::nullopt;
   for (const auto& want : wanted)
     for (const SANE_String_Const* offered = d->constraint.string_list; *offered; ++offered) {
-      if (lower(*offered) != lower(want)) continue;
+      if (LowerCase(*offered) != LowerCase(want)) continue;
       std::vector<char> value(static_cast<std::size_t>(std::max<SANE_Int>(d->size, 1)), '\0');
       std::string(*offered).copy(value.data(), value.size() - 1);
       if (sane_control_option(handle_, *index, SANE_ACTION_SET_VALUE, value.data(), nullptr) == SANE_STATUS_GOOD)
@@ -70,8 +70,8 @@ std::optional<std::string> SaneOptions::SetFirstOffered(const std::string& name,
   return std::nullopt;
 }
 
-std::optional<std::pair<double, double>> SaneOptions::range(const std::string& name) {
-  const auto index = find(name);
+std::optional<std::pair<double, double>> SaneOptions::Range(const std::string& name) {
+  const auto index = FindOption(name);
   if (!index) return std::nullopt;
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, *index);
   if (d->constraint_type != SANE_CONSTRAINT_RANGE) return std::nullopt;

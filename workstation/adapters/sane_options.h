@@ -19,10 +19,10 @@ class SaneOptions {
   // The first value of `wanted` the device lists for a string option, compared without case.
   std::optional<std::string> SetFirstOffered(const std::string& name, const std::vector<std::string>& wanted);
   // The option's range as numbers, when it has one.
-  std::optional<std::pair<double, double>> range(const std::string& name);
+  std::optional<std::pair<double, double>> Range(const std::string& name);
 
  private:
-  std::optional<int> find(const std::string& name) const;
+  std::optional<int> FindOption(const std::string& name) const;
   SANE_Handle handle_;
 };
 

@@ -30,7 +30,7 @@ void StartSane() {
   (void)started;
 }
 
-[[noreturn]] void fail(const std::string& step, SANE_Status status) {
+[[noreturn]] void ThrowSaneError(const std::string& step, SANE_Status status) {
   throw std::runtime_error(step + " failed: " + sane_strstatus(status));
 }
 
@@ -86,7 +86,7 @@ std::vector<ScannerDevice> ListSaneDevices() {
   StartSane();
   const SANE_Device** devices = nullptr;
   const SANE_Status status = sane_get_devices(&devices, SANE_FALSE);
-  if (status != SANE_STATUS_GOOD) fail("Listing scanners", status);
+  if (status != SANE_STATUS_GOOD) ThrowSaneError("Listing scanners", status);
   std::vector<ScannerDevice> out;
   for (; devices && *devices; ++devices) {
     const SANE_Device* d = *devices;
@@ -114,7 +114,7 @@ void SaneScanner::OpenScanner() {
   }
   SANE_Handle handle = nullptr;
   const SANE_Status status = sane_open(name.c_str(), &handle);
-  if (status != SANE_STATUS_GOOD) fail("Opening scanner " + name, status);
+  if (status != SANE_STATUS_GOOD) ThrowSaneError("Opening scanner " + name, status);
   handle_ = handle;
   ApplySettings();
 }
@@ -140,7 +140,7 @@ void SaneScanner::ApplySettings() {
     options.SetFirstOffered(SANE_NAME_SCAN_SOURCE, {"Flatbed", "Normal"});
   }
   options.SetNumber(SANE_NAME_SCAN_RESOLUTION, settings_.dpi);
-  const auto xRange = options.range(SANE_NAME_SCAN_BR_X), yRange = options.range(SANE_NAME_SCAN_BR_Y);
+  const auto xRange = options.Range(SANE_NAME_SCAN_BR_X), yRange = options.Range(SANE_NAME_SCAN_BR_Y);
   options.SetNumber(SANE_NAME_SCAN_TL_X, 0);
   options.SetNumber(SANE_NAME_SCAN_TL_Y, 0);
   if (xRange && yRange) {
@@ -195,9 +195,9 @@ int SaneScanner::AcquirePage(int) {
       frame->none = true;
       return;
     }
-    if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+    if (status != SANE_STATUS_GOOD) ThrowSaneError("Scanning", status);
     status = sane_get_parameters(handle, &frame->parameters);
-    if (status != SANE_STATUS_GOOD) fail("Scanning", status);
+    if (status != SANE_STATUS_GOOD) ThrowSaneError("Scanning", status);
     const auto& expected = frame->parameters;
     frame->data.reserve(expected.lines > 0 ? static_cast<std::size_t>(expected.lines) * expected.bytes_per_line : 0);
     std::vector<SANE_Byte> buffer(64 * 1024);
@@ -210,7 +210,7 @@ int SaneScanner::AcquirePage(int) {
             frame->none = true;
             return {.ended = true};
           }
-          if (read != SANE_STATUS_GOOD) fail("Scanning", read);
+          if (read != SANE_STATUS_GOOD) ThrowSaneError("Scanning", read);
           const auto bytes = static_cast<std::size_t>(std::max<SANE_Int>(length, 0));
           frame->data.insert(frame->data.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
           return {.bytes = bytes};
@@ -233,7 +233,7 @@ int SaneScanner::AcquirePage(int) {
       break;
   }
   if (frame->none) return 0;
-  return tray_.put(PageFromFrame(frame->parameters, frame->data, settings_.dpi));
+  return tray_.Put(PageFromFrame(frame->parameters, frame->data, settings_.dpi));
 }
 
 void SaneScanner::CloseScanner() {

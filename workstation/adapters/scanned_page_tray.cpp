@@ -5,12 +5,12 @@
 
 namespace wexa::adapters {
 
-int ScannedPageTray::put(BilevelPage page) {
+int ScannedPageTray::Put(BilevelPage page) {
   pages_.emplace(++last_, std::move(page));
   return last_;
 }
 
-BilevelPage ScannedPageTray::take(int number) {
+BilevelPage ScannedPageTray::Take(int number) {
   const auto found = pages_.find(number);
   if (found == pages_.end()) throw std::invalid_argument("No scanned page " + std::to_string(number));
   BilevelPage page = std::move(found->second);

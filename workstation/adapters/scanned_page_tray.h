@@ -11,11 +11,11 @@ namespace wexa::adapters {
 class ScannedPageTray {
  public:
   // A positive number, never handed out twice.
-  int put(BilevelPage page);
+  int Put(BilevelPage page);
   // Throws std::invalid_argument for a number that holds no page (never given or taken).
-  BilevelPage take(int number);
+  BilevelPage Take(int number);
   std::size_t size() const { return pages_.size(); }
-  void clear() { pages_.clear(); }
+  void Clear() { pages_.clear(); }
 
  private:
   std::map<int, BilevelPage> pages_;

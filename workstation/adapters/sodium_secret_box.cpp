@@ -31,12 +31,12 @@ void InitSodium() {
 
 std::string SystemReason() { return std::strerror(errno); }
 
-KeyFileError unreadable(const std::filesystem::path& file) {
+KeyFileError UnreadableKeyFile(const std::filesystem::path& file) {
   return KeyFileError("The key file " + file.string() + " that protects the FTP passwords of backups cannot be read (" +
                       SystemReason() + "). Give the program's user the right to read it, then try again.");
 }
 
-KeyFileError damaged(const std::filesystem::path& file, std::size_t bytes) {
+KeyFileError DamagedKeyFile(const std::filesystem::path& file, std::size_t bytes) {
   return KeyFileError("The key file " + file.string() + " that protects the FTP passwords of backups is damaged: it holds " +
                       std::to_string(bytes) + " bytes instead of " + std::to_string(crypto_secretbox_KEYBYTES) +
                       ". Move it out of the program folder and try again; a new key is then made, and backups "
@@ -64,7 +64,7 @@ std::optional<Key> LoadKey(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw unreadable(file);
+    throw UnreadableKeyFile(file);
   }
   // Copies made by hand may have been left readable by others; the key must not be.
   struct stat info{};
@@ -78,7 +78,7 @@ std::optional<Key> LoadKey(const std::filesystem::path& file) {
     if (n < 0) {
       ::close(fd);
       sodium_memzero(buffer.data(), buffer.size());
-      throw unreadable(file);
+      throw UnreadableKeyFile(file);
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -86,7 +86,8 @@ std::optional<Key> LoadKey(const std::filesystem::path& file) {
   ::close(fd);
   std::memcpy(key.bytes.data(), buffer.data(), key.bytes.size());
   sodium_memzero(buffer.data(), buffer.size());
-  if (got != key.bytes.size()) throw damaged(file, got == buffer.size() ? static_cast<std::size_t>(info.st_size) : got);
+  if (got != key.bytes.size())
+    throw DamagedKeyFile(file, got == buffer.size() ? static_cast<std::size_t>(info.st_size) : got);
   return key;
 }
 

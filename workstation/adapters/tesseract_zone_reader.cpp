@@ -64,7 +64,7 @@ TesseractZoneReader::~TesseractZoneReader() {
   if (engine_) engine_->End();
 }
 
-void TesseractZoneReader::start(const std::filesystem::path& dataFolder, std::string_view language) {
+void TesseractZoneReader::StartEngine(const std::filesystem::path& dataFolder, std::string_view language) {
   if (engine_ && startedWith_ == dataFolder && startedLanguage_ == language) return;
   QuietLeptonica();
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
@@ -113,7 +113,7 @@ PixPtr ScaledLine(const BilevelPage& line, double scale) {
         for (int sx = 0; sx < samples; ++sx) {
           const int px = std::min(line.width - 1, static_cast<int>((x + (sx + 0.5) / samples) / scale));
           const int py = std::min(line.height - 1, static_cast<int>((y + (sy + 0.5) / samples) / scale));
-          ink += line.black(px, py);
+          ink += line.IsBlack(px, py);
         }
       SET_DATA_BYTE(row, x, 255 - ink * 255 / (samples * samples));
     }
@@ -127,7 +127,7 @@ BilevelPage Bolder(const BilevelPage& line) {
   BilevelPage out(line.width, line.height, line.dpi);
   for (int y = 0; y < line.height; ++y)
     for (int x = 0; x < line.width; ++x)
-      if (line.black(x, y))
+      if (line.IsBlack(x, y))
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = x + dx, ny = y + dy;
@@ -176,12 +176,13 @@ std::vector<ReadCharacter> TesseractZoneReader::ReadLastColumn(const ZoneLine& l
   return characters;
 }
 
-ZoneReading TesseractZoneReader::read(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
-                                      std::string_view whitelist, ZoneLayout layout, std::string_view language) {
+ZoneReading TesseractZoneReader::ReadZone(const BilevelPage& page, PixelRect zone,
+                                          const std::filesystem::path& dataFolder, std::string_view whitelist,
+                                          ZoneLayout layout, std::string_view language) {
   const auto clipped = ClipToPage(page, zone);
   if (clipped.width == 0 || clipped.height == 0)
     throw std::runtime_error("The recognition zone lies outside the image");
-  start(dataFolder, language);
+  StartEngine(dataFolder, language);
 
   ZoneReading reading;
   auto zonePicture = Crop(page, clipped);

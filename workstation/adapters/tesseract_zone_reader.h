@@ -63,12 +63,12 @@ class TesseractZoneReader {
 
   // The zone is clipped to the page. Throws std::runtime_error when nothing of the zone lies
   // on the page, the data folder holds no usable language data, or the engine fails.
-  ZoneReading read(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
-                   std::string_view whitelist, ZoneLayout layout = ZoneLayout::SingleLine,
-                   std::string_view language = "eng");
+  ZoneReading ReadZone(const BilevelPage& page, PixelRect zone, const std::filesystem::path& dataFolder,
+                       std::string_view whitelist, ZoneLayout layout = ZoneLayout::SingleLine,
+                       std::string_view language = "eng");
 
  private:
-  void start(const std::filesystem::path& dataFolder, std::string_view language);
+  void StartEngine(const std::filesystem::path& dataFolder, std::string_view language);
   // One recognition of the prepared line: its characters, and the engine's own text.
   std::vector<ReadCharacter> Recognise(Pix* line, double scale, std::string& engineText);
   // The line's last print column read alone, its strokes bolder.

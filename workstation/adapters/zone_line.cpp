@@ -27,7 +27,7 @@ std::vector<InkBlob> LabelInk(const BilevelPage& zone, std::vector<int>& labels)
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const auto at = static_cast<std::size_t>(y) * w + x;
-      if (labels[at] != -1 || !zone.black(x, y)) continue;
+      if (labels[at] != -1 || !zone.IsBlack(x, y)) continue;
       InkBlob blob{x, y, x, y, 0, static_cast<int>(blobs.size())};
       labels[at] = blob.label;
       stack.push_back(static_cast<int>(at));
@@ -41,7 +41,7 @@ std::vector<InkBlob> LabelInk(const BilevelPage& zone, std::vector<int>& labels)
         for (int ny = std::max(0, py - 1); ny <= std::min(h - 1, py + 1); ++ny)
           for (int nx = std::max(0, px - 1); nx <= std::min(w - 1, px + 1); ++nx) {
             const auto n = static_cast<std::size_t>(ny) * w + nx;
-            if (labels[n] == -1 && zone.black(nx, ny)) {
+            if (labels[n] == -1 && zone.IsBlack(nx, ny)) {
               labels[n] = blob.label;
               stack.push_back(static_cast<int>(n));
             }
@@ -61,7 +61,7 @@ bool HoldsSolidSquare(const BilevelPage& zone, int side) {
   std::vector<int> sums(static_cast<std::size_t>(w + 1) * (h + 1), 0);
   const auto at = [&](int x, int y) -> int& { return sums[static_cast<std::size_t>(y) * (w + 1) + x]; };
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) at(x + 1, y + 1) = zone.black(x, y) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+    for (int x = 0; x < w; ++x) at(x + 1, y + 1) = zone.IsBlack(x, y) + at(x, y + 1) + at(x + 1, y) - at(x, y);
   const int full = side * side;
   for (int y = side; y <= h; ++y)
     for (int x = side; x <= w; ++x)

@@ -102,7 +102,7 @@ GreyImage ToGrey(const BilevelPage& page, int dpi) {
       int black = 0, all = 0;
       for (int sy = y0; sy < y1 && sy < page.height; ++sy)
         for (int sx = x0; sx < x1 && sx < page.width; ++sx) {
-          black += page.black(sx, sy);
+          black += page.IsBlack(sx, sy);
           ++all;
         }
       grey.samples[static_cast<std::size_t>(y) * grey.width + x] = static_cast<std::uint8_t>(255 - 255 * black / std::max(all, 1));
@@ -253,7 +253,7 @@ class MemoryFeeder : public ScanningControl {
   void SetScanOptionD(int) override {}
   int AcquirePage(int) override {
     if (pages.empty()) return 0;
-    const int number = tray_.put(std::move(pages.front()));
+    const int number = tray_.Put(std::move(pages.front()));
     pages.erase(pages.begin());
     return number;
   }
@@ -345,7 +345,7 @@ bool PeerFinds(const std::vector<std::uint8_t>& luminance, int width, int height
 std::vector<std::uint8_t> Luminance(const BilevelPage& page) {
   std::vector<std::uint8_t> luminance(static_cast<std::size_t>(page.width) * page.height);
   for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) luminance[static_cast<std::size_t>(y) * page.width + x] = page.black(x, y) ? 0 : 255;
+    for (int x = 0; x < page.width; ++x) luminance[static_cast<std::size_t>(y) * page.width + x] = page.IsBlack(x, y) ? 0 : 255;
   return luminance;
 }
 

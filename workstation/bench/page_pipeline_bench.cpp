@@ -45,26 +45,26 @@ struct Pipeline {
   }
   ~Pipeline() { std::filesystem::remove_all(folder); }
 
-  int import() { return imaging.ImportScannedPage(tray.put(page)); }
+  int ImportPage() { return imaging.ImportScannedPage(tray.Put(page)); }
   void Recognise() {
     imaging.PrepareRecognition();
     const auto text = imaging.RecognizeZone(2, folder / "OCR", kCharacters);
     if (text != "05 2231-07 12345 1") throw std::runtime_error("misread: " + text);
     benchmark::DoNotOptimize(imaging.RecognitionConfidence(5));
   }
-  void tiff(int id) { imaging.SaveImageAsTiff(id, folder / "page.tif", 4); }
-  void pdf(int id) { imaging.SaveImageAsPdf(id, folder / "page.pdf", 0, 0, "WexaImage", "Brantmoor LLC"); }
+  void SaveTiff(int id) { imaging.SaveImageAsTiff(id, folder / "page.tif", 4); }
+  void SavePdf(int id) { imaging.SaveImageAsPdf(id, folder / "page.pdf", 0, 0, "WexaImage", "Brantmoor LLC"); }
 };
 
-Pipeline& pipeline() {
+Pipeline& SharedPipeline() {
   static Pipeline shared;
   return shared;
 }
 
 void BM_Import(benchmark::State& state) {
-  auto& p = pipeline();
+  auto& p = SharedPipeline();
   for (auto _ : state) {
-    const int id = p.import();
+    const int id = p.ImportPage();
     state.PauseTiming();
     p.imaging.DiscardImage(id);
     state.ResumeTiming();
@@ -72,8 +72,8 @@ void BM_Import(benchmark::State& state) {
 }
 
 void BM_RecogniseZone(benchmark::State& state) {
-  auto& p = pipeline();
-  const int id = p.import();
+  auto& p = SharedPipeline();
+  const int id = p.ImportPage();
   p.Recognise();  // the engine loads once per program, not per page
   for (auto _ : state) p.Recognise();
   p.imaging.DiscardImage(id);
@@ -83,14 +83,14 @@ void BM_RecogniseZone(benchmark::State& state) {
 // pages as the accuracy tool's), taken in turn: the mean includes the second readings the harder
 // pages need.
 void BM_RecogniseScannedZones(benchmark::State& state) {
-  auto& p = pipeline();
+  auto& p = SharedPipeline();
   std::vector<wexa::testing::ScannedFirstPage> scans;
   for (std::uint32_t index = 0; index < 40; ++index) scans.push_back(wexa::testing::DrawScannedFirstPage(index));
   std::size_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto& scan = scans[next++ % scans.size()];
-    const int id = p.imaging.ImportScannedPage(p.tray.put(scan.page));
+    const int id = p.imaging.ImportScannedPage(p.tray.Put(scan.page));
     state.ResumeTiming();
     p.imaging.SetRecognitionZone(scan.zone.left, scan.zone.top, scan.zone.width, scan.zone.height);
     p.imaging.PrepareRecognition();
@@ -104,41 +104,41 @@ void BM_RecogniseScannedZones(benchmark::State& state) {
 }
 
 void BM_SaveTiffGroup4(benchmark::State& state) {
-  auto& p = pipeline();
-  const int id = p.import();
-  for (auto _ : state) p.tiff(id);
+  auto& p = SharedPipeline();
+  const int id = p.ImportPage();
+  for (auto _ : state) p.SaveTiff(id);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(p.folder / "page.tif"));
   p.imaging.DiscardImage(id);
 }
 
 void BM_SavePdfGroup4(benchmark::State& state) {
-  auto& p = pipeline();
-  const int id = p.import();
-  for (auto _ : state) p.pdf(id);
+  auto& p = SharedPipeline();
+  const int id = p.ImportPage();
+  for (auto _ : state) p.SavePdf(id);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(p.folder / "page.pdf"));
   p.imaging.DiscardImage(id);
 }
 
 void BM_Discard(benchmark::State& state) {
-  auto& p = pipeline();
+  auto& p = SharedPipeline();
   for (auto _ : state) {
     state.PauseTiming();
-    const int id = p.import();
+    const int id = p.ImportPage();
     state.ResumeTiming();
     p.imaging.DiscardImage(id);
   }
 }
 
 void BM_WholePage(benchmark::State& state) {
-  auto& p = pipeline();
-  const int warmUp = p.import();
+  auto& p = SharedPipeline();
+  const int warmUp = p.ImportPage();
   p.Recognise();
   p.imaging.DiscardImage(warmUp);
   for (auto _ : state) {
-    const int id = p.import();
+    const int id = p.ImportPage();
     p.Recognise();
-    p.tiff(id);
-    p.pdf(id);
+    p.SaveTiff(id);
+    p.SavePdf(id);
     p.imaging.DiscardImage(id);
   }
   state.counters["omp_thread_limit_1"] = OcrThreadsLimited() ? 1 : 0;

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   PageImagingControl imaging(tray, clipboard);
   const auto dataFolder = std::filesystem::temp_directory_path() / "wexa-no-ocr-folder";
   const Reader workstation = [&](const ScannedFirstPage& scan) {
-    const int id = imaging.ImportScannedPage(tray.put(scan.page));
+    const int id = imaging.ImportScannedPage(tray.Put(scan.page));
     imaging.SetRecognitionZone(scan.zone.left, scan.zone.top, scan.zone.width, scan.zone.height);
     imaging.PrepareRecognition();
     Read read{imaging.RecognizeZone(2, dataFolder, kCharacters), imaging.RecognitionConfidence(5)};

@@ -23,12 +23,12 @@ ExecuteServer::ExecuteServer(QString service, std::function<void()> handoff,
       service_(std::move(service)),
       handoff_(std::move(handoff)),
       onError_(std::move(onError)) {
-  connect(&server_, &QLocalServer::newConnection, this, &ExecuteServer::accept);
+  connect(&server_, &QLocalServer::newConnection, this, &ExecuteServer::AcceptConnection);
 }
 
 ExecuteServer::~ExecuteServer() { server_.close(); }
 
-bool ExecuteServer::start() {
+bool ExecuteServer::Listen() {
   path_ = ExecuteSocketPath(service_);
   // Listening with owner-only rights replaces whatever socket stands at the path, so a second
   // instance would take the service away from the first one, and leave nobody serving it when it
@@ -48,7 +48,7 @@ bool ExecuteServer::start() {
   return false;
 }
 
-void ExecuteServer::accept() {
+void ExecuteServer::AcceptConnection() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     if (!PeerIsSameUser(socket)) {
       socket->abort();

@@ -22,12 +22,12 @@ class ExecuteServer : public QObject {
   ~ExecuteServer() override;
 
   // Starts listening; returns false with `errorText()` set when the socket cannot be opened.
-  bool start();
+  bool Listen();
   QString errorText() const { return error_; }
   QString socketPath() const { return path_; }
 
  private:
-  void accept();
+  void AcceptConnection();
   void Serve(QLocalSocket* socket);
   static bool PeerIsSameUser(QLocalSocket* socket);
 

@@ -36,21 +36,21 @@ PageViewer::PageViewer(std::function<QImage(int)> imageById, std::function<QImag
   setPalette(background);
 }
 
-void PageViewer::ViewClear() { show({}, {}); }
+void PageViewer::ViewClear() { ShowPicture({}, {}); }
 
 void PageViewer::ViewFile(const std::filesystem::path& path, int /*mode*/) {
-  show(RenderFirstPdfPage(path), QString::fromStdString(path.string()));
+  ShowPicture(RenderFirstPdfPage(path), QString::fromStdString(path.string()));
 }
 
 void PageViewer::CheckFile(const std::filesystem::path& path) { RenderFirstPdfPage(path); }
 
-void PageViewer::ViewImage(int imageId) { show(imageById_(imageId), QStringLiteral("image %1").arg(imageId)); }
+void PageViewer::ViewImage(int imageId) { ShowPicture(imageById_(imageId), QStringLiteral("image %1").arg(imageId)); }
 
-void PageViewer::ViewClipboard() { show(clipboardImage_(), QStringLiteral("clipboard")); }
+void PageViewer::ViewClipboard() { ShowPicture(clipboardImage_(), QStringLiteral("clipboard")); }
 
 void PageViewer::ViewRefresh() { update(); }
 
-void PageViewer::show(QImage picture, QString source) {
+void PageViewer::ShowPicture(QImage picture, QString source) {
   picture_ = std::move(picture);
   source_ = std::move(source);
 }

@@ -37,7 +37,7 @@ class PageViewer : public QWidget, public Viewer {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void show(QImage picture, QString source);
+  void ShowPicture(QImage picture, QString source);
 
   std::function<QImage(int)> imageById_;
   std::function<QImage()> clipboardImage_;

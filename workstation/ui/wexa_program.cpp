@@ -145,7 +145,7 @@ void WexaProgram::Start() {
   server_ = std::make_unique<ExecuteServer>(
       service_, [this] { ExecuteHandoff(); }, [this](const QString& text) { ReportExecuteError(text); });
   main_->show();
-  if (!server_->start()) {
+  if (!server_->Listen()) {
     // Normally a second instance: the first one serves the executes, and a second start runs like
     // the first without a word to the operator.
     qWarning("WexaImage: execute channel \"%s\" not opened: %s", qUtf8Printable(service_),

@@ -95,14 +95,14 @@ SymbolPage MakeSymbolPage(K kind, const std::string& text, int left = 36, int to
 
 class DmreadProgram : public testing::Test {
  protected:
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string FilePath(const std::string& name) const { return (folder_ / name).string(); }
   std::string WriteSymbolPng(const std::string& name, const std::string& text) {
     WritePng(folder_ / name, MakeSymbolPage(K::Grey, text).page);
-    return path(name);
+    return FilePath(name);
   }
   std::string WriteBlankPng(const std::string& name) {
     WritePng(folder_ / name, BlankPage(120, 90, K::Grey));
-    return path(name);
+    return FilePath(name);
   }
 
   TempFolder folder_;
@@ -156,7 +156,7 @@ TEST_F(DmreadProgram, ReadsTheSymbolInEveryFormatAndDepth) {
     SymbolPage p = MakeSymbolPage(formats[i].kind, "file " + std::to_string(i) + " " + formats[i].name,
                               30 + static_cast<int>(i), 20 + static_cast<int>(i) % 7);
     formats[i].write(folder_ / formats[i].name, p.page);
-    files.push_back(path(formats[i].name));
+    files.push_back(FilePath(formats[i].name));
     placed.push_back(p.placed);
   }
 
@@ -200,10 +200,10 @@ TEST_F(DmreadProgram, ReadsFilesTheEncodersWrote) {
   std::vector<std::string> files;
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.end(), {"-o", path(c.file)});
+    arguments.insert(arguments.end(), {"-o", FilePath(c.file)});
     const ProgramRun made = RunProgram(c.program, arguments, c.program == "dmtxwrite" ? folder_ / "text" : "");
     ASSERT_EQ(made.exitCode, 0) << c.program << " " << c.file << ": " << made.err;
-    files.push_back(path(c.file));
+    files.push_back(FilePath(c.file));
   }
   const ProgramRun run = RunDmread(files);
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -220,11 +220,11 @@ TEST_F(DmreadProgram, ReadsEveryPageOfAMultiPageTiff) {
   SymbolPage third = MakeSymbolPage(K::Bilevel, "third page", 60, 40);
   WriteTiff(folder_ / "pages.tif", {first.page, BlankPage(180, 150, K::Bilevel), third.page});
 
-  const ProgramRun run = RunDmread({path("pages.tif")});
+  const ProgramRun run = RunDmread({FilePath("pages.tif")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> out = SplitLines(run.out);
   ASSERT_EQ(out.size(), 3u) << run.out;
-  EXPECT_EQ(out[1], path("pages.tif") + " page 2: no symbol found");
+  EXPECT_EQ(out[1], FilePath("pages.tif") + " page 2: no symbol found");
   const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].page, 1);
@@ -240,13 +240,13 @@ TEST_F(DmreadProgram, PrintsTheDecodedBytesExactly) {
   const PlacedSymbol placed = DrawSymbol(page, ZintGrid(bytes, 20, 20), 30, 30, 4);
   WritePng(folder_ / "bytes.png", page);
 
-  const ProgramRun run = RunDmread({path("bytes.png")});
+  const ProgramRun run = RunDmread({FilePath("bytes.png")});
   EXPECT_NE(run.out.find(R"("A\x01\x09B\xe9\xff\\\"z")"), std::string::npos) << run.out;
   const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 1u);
   ExpectSymbol(lines[0], bytes, placed);
 
-  const ProgramRun json = RunDmread({"--json", path("bytes.png")});
+  const ProgramRun json = RunDmread({"--json", FilePath("bytes.png")});
   WriteBytes(folder_ / "bytes.json", json.out);
   const ProgramRun decoded = RunProgram(
       "python3", {"-c", "import json,sys; print(json.loads(sys.stdin.read())['symbols'][0]['text'].encode('latin-1').hex())"},
@@ -257,7 +257,7 @@ TEST_F(DmreadProgram, PrintsTheDecodedBytesExactly) {
 // Every JSON line parses and says what the text output says, for found, empty, paged and bad files.
 TEST_F(DmreadProgram, JsonParsesAndHoldsTheSameResults) {
   const std::vector<std::string> files{WriteSymbolPng("one.png", "json one"), WriteBlankPng("blank.png"),
-                                       path("pages.tif"), path("missing.png")};
+                                       FilePath("pages.tif"), FilePath("missing.png")};
   WriteTiff(folder_ / "pages.tif", {MakeSymbolPage(K::Bilevel, "page one").page, MakeSymbolPage(K::Grey, "page two", 50).page});
 
   const ProgramRun text = RunDmread(files);
@@ -337,7 +337,7 @@ TEST_F(DmreadProgram, MarksWhatEachSymbolSaysAboutItself) {
     Picture page = BlankPage(420, 200, K::Grey);
     DrawSymbol(page, m.mirrored ? dmreader::test::Mirrored(*grid) : *grid, 20, 20, 5);
     WritePng(folder_ / m.file, page);
-    files.push_back(path(m.file));
+    files.push_back(FilePath(m.file));
   }
   const ProgramRun text = RunDmread(files);
   ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -393,8 +393,8 @@ TEST_F(DmreadProgram, ExitStatusFollowsWhatWasFound) {
       {{found}, 0},
       {{blank}, 1},
       {{blank, found}, 0},
-      {{found, path("missing.png")}, 2},
-      {{blank, path("text.png")}, 2},
+      {{found, FilePath("missing.png")}, 2},
+      {{blank, FilePath("text.png")}, 2},
       {{"--help"}, 0},
       {{}, 2},
   };
@@ -411,8 +411,8 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
   WriteBytes(folder_ / "words.png", "These are words, not a picture.\n");
   WriteSymbolPng("later.png", "read after errors");
 
-  const ProgramRun run = RunDmread({path("cut.png"), path("good.png"), path("words.png"), path("missing.png"),
-                                    path("later.png"), folder_.path().string()});
+  const ProgramRun run = RunDmread({FilePath("cut.png"), FilePath("good.png"), FilePath("words.png"),
+                                    FilePath("missing.png"), FilePath("later.png"), folder_.path().string()});
   EXPECT_EQ(run.exitCode, 2);
   const std::vector<Line> lines = SymbolLines(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
@@ -421,10 +421,11 @@ TEST_F(DmreadProgram, BadFilesAreReportedAndTheRestStillRead) {
 
   const std::vector<std::string> errors = SplitLines(run.err);
   ASSERT_EQ(errors.size(), 4u) << run.err;
-  EXPECT_EQ(errors[0], "dmread: " + path("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
-  EXPECT_EQ(errors[1], "dmread: " + path("words.png") +
+  EXPECT_EQ(errors[0],
+            "dmread: " + FilePath("cut.png") + ": damaged PNG: file ends before the picture does (truncated)");
+  EXPECT_EQ(errors[1], "dmread: " + FilePath("words.png") +
                            ": not an image in a supported format (PNG, JPEG, TIFF, BMP, PBM/PGM/PPM, GIF, WebP)");
-  EXPECT_EQ(errors[2], "dmread: " + path("missing.png") + ": cannot open: No such file or directory");
+  EXPECT_EQ(errors[2], "dmread: " + FilePath("missing.png") + ": cannot open: No such file or directory");
   EXPECT_EQ(errors[3], "dmread: " + folder_.path().string() + ": is a directory, not an image file");
 }
 
@@ -451,7 +452,7 @@ TEST_F(DmreadProgram, FilesCutShortAreNamedOneLineEach) {
     c.write(folder_ / c.name);
     const std::string whole = ReadBytes(folder_ / c.name);
     WriteBytes(folder_ / c.name, whole.substr(0, whole.size() * 2 / 3));
-    files.push_back(path(c.name));
+    files.push_back(FilePath(c.name));
   }
   const ProgramRun run = RunDmread(files);
   EXPECT_EQ(run.exitCode, 2);
@@ -473,9 +474,9 @@ TEST_F(DmreadProgram, ParallelJobsPrintTheSameAsOne) {
   std::vector<std::string> files;
   for (int i = 0; i < 6; ++i) files.push_back(WriteSymbolPng("f" + std::to_string(i) + ".png", "parallel " + std::to_string(i)));
   files.insert(files.begin() + 2, WriteBlankPng("blank.png"));
-  files.insert(files.begin() + 4, path("missing.png"));
+  files.insert(files.begin() + 4, FilePath("missing.png"));
   WriteTiff(folder_ / "pages.tif", {MakeSymbolPage(K::Bilevel, "tiff 1").page, MakeSymbolPage(K::Colour, "tiff 2").page});
-  files.push_back(path("pages.tif"));
+  files.push_back(FilePath("pages.tif"));
 
   std::vector<std::string> one{"-j", "1"}, two{"-j", "2"}, four{"--jobs=4"};
   for (auto* arguments : {&one, &two, &four}) arguments->insert(arguments->end(), files.begin(), files.end());
@@ -527,7 +528,7 @@ TEST_F(DmreadProgram, SearchOptionsSelectWhatIsFound) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;
-    arguments.push_back(path("two.png"));
+    arguments.push_back(FilePath("two.png"));
     const ProgramRun run = RunDmread(arguments);
     const std::string label = testing::PrintToString(c.options);
     EXPECT_EQ(run.exitCode, c.exitCode) << label << run.err;
@@ -548,15 +549,15 @@ TEST_F(DmreadProgram, ThoroughReadsWhatTheUsualPassesMiss) {
   const dmreader::test::Picture drawn =
       dmreader::test::RenderDegraded(symbol.grid, dmreader::test::Degradation::kTurnedTwoPixels, 3);
   Picture picture;
-  picture.allocate(static_cast<int>(drawn.width()), static_cast<int>(drawn.height()), K::Grey);
+  picture.Allocate(static_cast<int>(drawn.width()), static_cast<int>(drawn.height()), K::Grey);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) picture.row(y)[x] = drawn.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
   }
   WritePng(folder_ / "small.png", picture);
 
-  const ProgramRun usual = RunDmread({path("small.png")});
+  const ProgramRun usual = RunDmread({FilePath("small.png")});
   EXPECT_EQ(usual.exitCode, 1) << usual.out;
-  const ProgramRun thorough = RunDmread({"--thorough", path("small.png")});
+  const ProgramRun thorough = RunDmread({"--thorough", FilePath("small.png")});
   EXPECT_EQ(thorough.exitCode, 0) << thorough.err;
   const std::vector<Line> lines = SymbolLines(thorough.out);
   ASSERT_EQ(lines.size(), 1u) << thorough.out;
@@ -594,7 +595,7 @@ TEST_F(DmreadProgram, ReadsTheSampleFormPage) {
     const ProgramRun dump = RunProgram("zint", {"--barcode=71", "--dump", "--data=" + text});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     WriteBytes(folder_ / "dump", dump.out);
-    const ProgramRun made = RunProgram(DMSAMPLEFORM_PROGRAM, {path("form.png")}, folder_ / "dump");
+    const ProgramRun made = RunProgram(DMSAMPLEFORM_PROGRAM, {FilePath("form.png")}, folder_ / "dump");
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     const std::string png = ReadBytes(folder_ / "form.png");
@@ -605,7 +606,7 @@ TEST_F(DmreadProgram, ReadsTheSampleFormPage) {
     EXPECT_EQ(pictures[0].height, 3508);
     EXPECT_NEAR(pictures[0].dpiX, 300, 0.5);
 
-    const ProgramRun run = RunDmread({path("form.png")});
+    const ProgramRun run = RunDmread({FilePath("form.png")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<Line> lines = SymbolLines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;

@@ -19,7 +19,7 @@ namespace {
 // Small pictures with odd widths, so that bit packing and row padding matter.
 Picture SamplePicture(PixelKind kind) {
   Picture picture;
-  picture.allocate(37, 11, kind);
+  picture.Allocate(37, 11, kind);
   picture.dpiX = 300;
   picture.dpiY = 200;
   for (int y = 0; y < picture.height; ++y)
@@ -86,43 +86,43 @@ TEST_P(DecodeFormat, GivesTheWrittenPixelsKindAndResolution) {
   EXPECT_LE(worst, c.tolerance);
 }
 
-auto png(bool palette) {
+auto PngWriter(bool palette) {
   return [palette](const std::filesystem::path& p, const Picture& pic) { WritePng(p, pic, palette); };
 }
-auto bmp(BmpLayout layout) {
+auto BmpWriter(BmpLayout layout) {
   return [layout](const std::filesystem::path& p, const Picture& pic) { WriteBmp(p, pic, layout); };
 }
-auto pnm(bool plain) {
+auto PnmWriter(bool plain) {
   return [plain](const std::filesystem::path& p, const Picture& pic) { WritePnm(p, pic, plain); };
 }
-void jpeg(const std::filesystem::path& p, const Picture& pic) { WriteJpeg(p, pic); }
-void tiff(const std::filesystem::path& p, const Picture& pic) { WriteTiff(p, {pic}); }
+void WriteJpegFile(const std::filesystem::path& p, const Picture& pic) { WriteJpeg(p, pic); }
+void WriteTiffFile(const std::filesystem::path& p, const Picture& pic) { WriteTiff(p, {pic}); }
 
 using K = PixelKind;
 INSTANTIATE_TEST_SUITE_P(
     Formats, DecodeFormat,
-    testing::Values(FormatCase{"png 1-bit", K::Bilevel, K::Bilevel, png(false), 0, true},
-                    FormatCase{"png grey", K::Grey, K::Grey, png(false), 0, true},
-                    FormatCase{"png colour", K::Colour, K::Colour, png(false), 0, true},
-                    FormatCase{"png black-white palette", K::Bilevel, K::Bilevel, png(true), 0, true},
-                    FormatCase{"png grey palette", K::Grey, K::Grey, png(true), 0, true},
-                    FormatCase{"png colour palette", K::Colour, K::Colour, png(true), 0, true},
-                    FormatCase{"jpeg grey", K::Grey, K::Grey, jpeg, 8, true},
-                    FormatCase{"jpeg colour", K::Colour, K::Colour, jpeg, 24, true},
-                    FormatCase{"tiff fax", K::Bilevel, K::Bilevel, tiff, 0, true},
-                    FormatCase{"tiff grey", K::Grey, K::Grey, tiff, 0, true},
-                    FormatCase{"tiff colour", K::Colour, K::Colour, tiff, 0, true},
-                    FormatCase{"bmp 1-bit entry 0 white", K::Bilevel, K::Bilevel, bmp(BmpLayout::Bits1Entry0White), 0, true},
-                    FormatCase{"bmp 1-bit entry 0 black", K::Bilevel, K::Bilevel, bmp(BmpLayout::Bits1Entry0Black), 0, true},
-                    FormatCase{"bmp 8-bit", K::Grey, K::Grey, bmp(BmpLayout::Bits8), 0, true},
-                    FormatCase{"bmp 24-bit", K::Colour, K::Colour, bmp(BmpLayout::Bits24), 0, true},
-                    FormatCase{"bmp 24-bit top-down", K::Colour, K::Colour, bmp(BmpLayout::Bits24TopDown), 0, true},
-                    FormatCase{"pbm plain", K::Bilevel, K::Bilevel, pnm(true), 0, false},
-                    FormatCase{"pbm raw", K::Bilevel, K::Bilevel, pnm(false), 0, false},
-                    FormatCase{"pgm plain", K::Grey, K::Grey, pnm(true), 0, false},
-                    FormatCase{"pgm raw", K::Grey, K::Grey, pnm(false), 0, false},
-                    FormatCase{"ppm plain", K::Colour, K::Colour, pnm(true), 0, false},
-                    FormatCase{"ppm raw", K::Colour, K::Colour, pnm(false), 0, false}),
+    testing::Values(FormatCase{"png 1-bit", K::Bilevel, K::Bilevel, PngWriter(false), 0, true},
+                    FormatCase{"png grey", K::Grey, K::Grey, PngWriter(false), 0, true},
+                    FormatCase{"png colour", K::Colour, K::Colour, PngWriter(false), 0, true},
+                    FormatCase{"png black-white palette", K::Bilevel, K::Bilevel, PngWriter(true), 0, true},
+                    FormatCase{"png grey palette", K::Grey, K::Grey, PngWriter(true), 0, true},
+                    FormatCase{"png colour palette", K::Colour, K::Colour, PngWriter(true), 0, true},
+                    FormatCase{"jpeg grey", K::Grey, K::Grey, WriteJpegFile, 8, true},
+                    FormatCase{"jpeg colour", K::Colour, K::Colour, WriteJpegFile, 24, true},
+                    FormatCase{"tiff fax", K::Bilevel, K::Bilevel, WriteTiffFile, 0, true},
+                    FormatCase{"tiff grey", K::Grey, K::Grey, WriteTiffFile, 0, true},
+                    FormatCase{"tiff colour", K::Colour, K::Colour, WriteTiffFile, 0, true},
+                    FormatCase{"bmp 1-bit entry 0 white", K::Bilevel, K::Bilevel, BmpWriter(BmpLayout::Bits1Entry0White), 0, true},
+                    FormatCase{"bmp 1-bit entry 0 black", K::Bilevel, K::Bilevel, BmpWriter(BmpLayout::Bits1Entry0Black), 0, true},
+                    FormatCase{"bmp 8-bit", K::Grey, K::Grey, BmpWriter(BmpLayout::Bits8), 0, true},
+                    FormatCase{"bmp 24-bit", K::Colour, K::Colour, BmpWriter(BmpLayout::Bits24), 0, true},
+                    FormatCase{"bmp 24-bit top-down", K::Colour, K::Colour, BmpWriter(BmpLayout::Bits24TopDown), 0, true},
+                    FormatCase{"pbm plain", K::Bilevel, K::Bilevel, PnmWriter(true), 0, false},
+                    FormatCase{"pbm raw", K::Bilevel, K::Bilevel, PnmWriter(false), 0, false},
+                    FormatCase{"pgm plain", K::Grey, K::Grey, PnmWriter(true), 0, false},
+                    FormatCase{"pgm raw", K::Grey, K::Grey, PnmWriter(false), 0, false},
+                    FormatCase{"ppm plain", K::Colour, K::Colour, PnmWriter(true), 0, false},
+                    FormatCase{"ppm raw", K::Colour, K::Colour, PnmWriter(false), 0, false}),
     [](const testing::TestParamInfo<FormatCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)
@@ -147,7 +147,7 @@ TEST(DecodeTiff, ReadsEveryPageInOrder) {
 TEST(DecodeTiff, ReadsUpToThePageLimitAndRefusesMore) {
   TempFolder folder;
   Picture small;
-  small.allocate(8, 8, K::Bilevel);
+  small.Allocate(8, 8, K::Bilevel);
   std::vector<Picture> pages(kMaxTiffPages, small);
   WriteTiff(folder / "limit.tif", pages);
   EXPECT_EQ(DecodeFile(folder / "limit.tif").size(), static_cast<std::size_t>(kMaxTiffPages));

@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint8_t kInk[3] = {25, 35, 110};
 constexpr std::uint8_t kPaper[3] = {250, 244, 228};
 
-void paint(Picture& page, int x, int y, bool dark) {
+void PaintPixel(Picture& page, int x, int y, bool dark) {
   std::uint8_t* row = page.row(y);
   if (page.kind == PixelKind::Colour) {
     std::memcpy(row + 3 * x, dark ? kInk : kPaper, 3);
@@ -36,7 +36,7 @@ void paint(Picture& page, int x, int y, bool dark) {
 
 void FillRect(Picture& page, int left, int top, int width, int height, bool dark) {
   for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) paint(page, x, y, dark);
+    for (int x = left; x < left + width; ++x) PaintPixel(page, x, y, dark);
 }
 
 struct FileCloser {
@@ -50,13 +50,13 @@ File OpenForWriting(const std::filesystem::path& path) {
   return file;
 }
 
-void put16(std::string& out, unsigned v) {
+void AppendLittleEndian16(std::string& out, unsigned v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>((v >> 8) & 0xFF);
 }
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
+void AppendLittleEndian32(std::string& out, std::uint32_t v) {
+  AppendLittleEndian16(out, v & 0xFFFF);
+  AppendLittleEndian16(out, v >> 16);
 }
 
 std::uint32_t PixelsPerMetre(double dpi) { return static_cast<std::uint32_t>(dpi / 0.0254 + 0.5); }
@@ -65,7 +65,7 @@ std::uint32_t PixelsPerMetre(double dpi) { return static_cast<std::uint32_t>(dpi
 
 Picture BlankPage(int width, int height, PixelKind kind, double dpi) {
   Picture page;
-  page.allocate(width, height, kind);
+  page.Allocate(width, height, kind);
   page.dpiX = page.dpiY = dpi;
   FillRect(page, 0, 0, width, height, false);
   return page;
@@ -163,20 +163,20 @@ void WriteBmp(const std::filesystem::path& path, const Picture& picture, BmpLayo
   const std::uint32_t offset = 14 + 40 + 4 * colours;
   const bool topDown = layout == BmpLayout::Bits24TopDown;
   std::string out = "BM";
-  put32(out, offset + stride * static_cast<std::uint32_t>(picture.height));
-  put32(out, 0);
-  put32(out, offset);
-  put32(out, 40);
-  put32(out, static_cast<std::uint32_t>(picture.width));
-  put32(out, static_cast<std::uint32_t>(topDown ? -picture.height : picture.height));
-  put16(out, 1);
-  put16(out, bits);
-  put32(out, 0);
-  put32(out, stride * static_cast<std::uint32_t>(picture.height));
-  put32(out, PixelsPerMetre(picture.dpiX));
-  put32(out, PixelsPerMetre(picture.dpiY));
-  put32(out, colours);
-  put32(out, 0);
+  AppendLittleEndian32(out, offset + stride * static_cast<std::uint32_t>(picture.height));
+  AppendLittleEndian32(out, 0);
+  AppendLittleEndian32(out, offset);
+  AppendLittleEndian32(out, 40);
+  AppendLittleEndian32(out, static_cast<std::uint32_t>(picture.width));
+  AppendLittleEndian32(out, static_cast<std::uint32_t>(topDown ? -picture.height : picture.height));
+  AppendLittleEndian16(out, 1);
+  AppendLittleEndian16(out, bits);
+  AppendLittleEndian32(out, 0);
+  AppendLittleEndian32(out, stride * static_cast<std::uint32_t>(picture.height));
+  AppendLittleEndian32(out, PixelsPerMetre(picture.dpiX));
+  AppendLittleEndian32(out, PixelsPerMetre(picture.dpiY));
+  AppendLittleEndian32(out, colours);
+  AppendLittleEndian32(out, 0);
   const bool entry0Black = layout == BmpLayout::Bits1Entry0Black;
   for (std::uint32_t i = 0; i < colours; ++i) {
     const std::uint8_t level = bits == 8 ? static_cast<std::uint8_t>(i) : ((i == 0) == entry0Black ? 0 : 255);

@@ -24,7 +24,7 @@ TEST(Binarise, OtsuSeparatesPrintFromPaperAtAnyBrightness) {
     SCOPED_TRACE(dark);
     const auto page = Binarise(GreyRamp(dark, light));
     EXPECT_EQ(page.dpi, 300);
-    for (int x = 0; x < 40; ++x) EXPECT_EQ(page.black(x, 5), x < 10) << x;
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(page.IsBlack(x, 5), x < 10) << x;
   }
 }
 
@@ -40,7 +40,7 @@ TEST(Crop, ClipsTheRectangleToThePage) {
   const auto corner = Crop(page, {15, 5, 100, 100});
   EXPECT_EQ(corner.width, 5);
   EXPECT_EQ(corner.height, 5);
-  EXPECT_TRUE(corner.black(4, 4));
+  EXPECT_TRUE(corner.IsBlack(4, 4));
   EXPECT_TRUE(Crop(page, {30, 0, 5, 5}).empty());
   EXPECT_TRUE(Crop(page, {-10, -10, 5, 5}).empty());
 }
@@ -54,11 +54,11 @@ TEST(ReadPageFile, ReadsPortableMapsOfEachDepth) {
     pgm << "P2\n4 1\n255\n0 255 30 250\n";
   }
   const auto a = ReadPageFile(dir / "a.pbm");
-  EXPECT_TRUE(a.black(0, 0) && a.black(3, 0) && a.black(1, 1) && a.black(2, 1));
-  EXPECT_FALSE(a.black(1, 0) || a.black(0, 1));
+  EXPECT_TRUE(a.IsBlack(0, 0) && a.IsBlack(3, 0) && a.IsBlack(1, 1) && a.IsBlack(2, 1));
+  EXPECT_FALSE(a.IsBlack(1, 0) || a.IsBlack(0, 1));
   const auto b = ReadPageFile(dir / "b.pgm");
-  EXPECT_TRUE(b.black(0, 0) && b.black(2, 0));
-  EXPECT_FALSE(b.black(1, 0) || b.black(3, 0));
+  EXPECT_TRUE(b.IsBlack(0, 0) && b.IsBlack(2, 0));
+  EXPECT_FALSE(b.IsBlack(1, 0) || b.IsBlack(3, 0));
 }
 
 TEST(ReadPageFile, MissingOrUnreadableFilesNameTheFile) {

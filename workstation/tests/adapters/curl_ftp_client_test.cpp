@@ -115,7 +115,7 @@ TEST_F(FtpClientTest, ConnectionFaultsEndWithAClearError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.stopServer) server.stop();
+    if (c.stopServer) server.Stop();
     CurlFtpClient client({.port = server.port()});
     try {
       client.Connect(c.host, FtpServer::kUser, c.password);

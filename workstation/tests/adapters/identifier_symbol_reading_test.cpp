@@ -22,7 +22,7 @@ using adapters::BilevelPage;
 
 class SymbolReadingTest : public ::testing::Test {
  protected:
-  int Hold(BilevelPage page) { return imaging.ImportScannedPage(tray.put(std::move(page))); }
+  int Hold(BilevelPage page) { return imaging.ImportScannedPage(tray.Put(std::move(page))); }
 
   adapters::ScannedPageTray tray;
   adapters::ImageClipboard clipboard;
@@ -85,7 +85,7 @@ TEST_F(SymbolReadingTest, TurningKeepsEveryPixelWhateverTheRowPadding) {
     adapters::TurnUpsideDown(turned);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < width; ++x)
-        ASSERT_EQ(turned.black(width - 1 - x, 4 - y), page.black(x, y)) << width << " " << x << "," << y;
+        ASSERT_EQ(turned.IsBlack(width - 1 - x, 4 - y), page.IsBlack(x, y)) << width << " " << x << "," << y;
     // The padding bits stay clear, so that a turned page compares and writes like any other.
     adapters::TurnUpsideDown(turned);
     EXPECT_EQ(turned, page) << width;
@@ -94,7 +94,7 @@ TEST_F(SymbolReadingTest, TurningKeepsEveryPixelWhateverTheRowPadding) {
 
 TEST_F(SymbolReadingTest, MissingLibraryIsReportedNamingTheFilesLookedFor) {
   adapters::PageImagingControl withoutReader{tray, clipboard, {"/nonexistent/lumobar.dmreader.so", "libc.so.6"}};
-  const int id = withoutReader.ImportScannedPage(tray.put(DrawFormPage("")));
+  const int id = withoutReader.ImportScannedPage(tray.Put(DrawFormPage("")));
   const auto result = withoutReader.FindSymbols(id);
   EXPECT_FALSE(result.available);
   EXPECT_EQ(result.problem,
@@ -177,8 +177,8 @@ TEST(SymbolScanRun, FormsAreNamedByTheirSymbolsAndUpsideDownFormsStoredUpright) 
     int differing = 0, differingFromFed = 0;
     for (int y = 0; y < std::min(height, stored.height); y += 4)
       for (int x = 0; x < std::min(width, stored.width); x += 4) {
-        differing += black(x, y) != stored.black(x, y);
-        differingFromFed += black(x, y) != fedAs.black(x, y);
+        differing += black(x, y) != stored.IsBlack(x, y);
+        differingFromFed += black(x, y) != fedAs.IsBlack(x, y);
       }
     EXPECT_LT(differing * 5, differingFromFed) << page << ": " << differing << " samples differ from the upright page, "
                                                << differingFromFed << " from the page as fed";

@@ -114,8 +114,8 @@ TEST(PdfPageWriter, RendersBlackWhereThePageIsBlack) {
   const auto rendered = ReadPageFile(dir / "half-1.pbm");
   ASSERT_EQ(rendered.width, 160);
   ASSERT_EQ(rendered.height, 80);
-  EXPECT_TRUE(rendered.black(20, 40));
-  EXPECT_FALSE(rendered.black(140, 40));
+  EXPECT_TRUE(rendered.IsBlack(20, 40));
+  EXPECT_FALSE(rendered.IsBlack(140, 40));
 }
 
 }  // namespace

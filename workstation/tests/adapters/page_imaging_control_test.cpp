@@ -18,8 +18,8 @@ class PageImagingControlTest : public ::testing::Test {
 };
 
 TEST_F(PageImagingControlTest, IdsArePositiveNeverReusedAndDiscardedIdsFail) {
-  const int first = imaging.ImportScannedPage(tray.put(BilevelPage(8, 8, 300)));
-  const int second = imaging.ImportScannedPage(tray.put(BilevelPage(16, 8, 300)));
+  const int first = imaging.ImportScannedPage(tray.Put(BilevelPage(8, 8, 300)));
+  const int second = imaging.ImportScannedPage(tray.Put(BilevelPage(16, 8, 300)));
   EXPECT_GT(first, 0);
   EXPECT_NE(first, second);
   EXPECT_EQ(imaging.currentImage(), second);
@@ -29,7 +29,7 @@ TEST_F(PageImagingControlTest, IdsArePositiveNeverReusedAndDiscardedIdsFail) {
   EXPECT_FALSE(imaging.currentImage());
   EXPECT_THROW(imaging.DiscardImage(second), std::invalid_argument);
   EXPECT_THROW(imaging.SaveImageAsTiff(second, "/tmp/never.tif", 4), std::invalid_argument);
-  const int third = imaging.ImportScannedPage(tray.put(BilevelPage(8, 8, 300)));
+  const int third = imaging.ImportScannedPage(tray.Put(BilevelPage(8, 8, 300)));
   EXPECT_NE(third, second);
   EXPECT_THROW(imaging.ImportScannedPage(12345), std::invalid_argument) << "a page never acquired";
 }
@@ -47,20 +47,20 @@ TEST_F(PageImagingControlTest, LoadedTiffBecomesTheCurrentImage) {
 TEST_F(PageImagingControlTest, ZoneCopyGoesToTheClipboardAndItsListener) {
   BilevelPage page(40, 20, 300);
   page.SetBlack(12, 6, true);
-  imaging.ImportScannedPage(tray.put(page));
+  imaging.ImportScannedPage(tray.Put(page));
   int changes = 0;
   clipboard.OnChange([&](const auto& image) { changes += image ? 1 : 0; });
 
   imaging.CopyZoneToClipboard(10, 5, 8, 4);
   ASSERT_TRUE(clipboard.image());
   EXPECT_EQ(*clipboard.image(), Crop(page, {10, 5, 8, 4}));
-  EXPECT_TRUE(clipboard.image()->black(2, 1));
+  EXPECT_TRUE(clipboard.image()->IsBlack(2, 1));
   EXPECT_EQ(changes, 1);
   EXPECT_THROW(imaging.CopyZoneToClipboard(100, 100, 5, 5), std::invalid_argument);
 }
 
 TEST_F(PageImagingControlTest, RecognisesTheZoneAndReportsItsConfidence) {
-  imaging.ImportScannedPage(tray.put(testing::DrawFormPage("05 2231-07 12345 1")));
+  imaging.ImportScannedPage(tray.Put(testing::DrawFormPage("05 2231-07 12345 1")));
   const auto& z = testing::kFormIdentifierZone;
   imaging.SetRecognitionZone(z.left, z.top, z.width, z.height);
   imaging.PrepareRecognition();
@@ -84,7 +84,7 @@ TEST_F(PageImagingControlTest, RecognitionWithoutACurrentImageIsAnError) {
 
 TEST_F(PageImagingControlTest, PdfOptionsOtherThanZeroAreRefused) {
   testing::TempDir dir;
-  const int id = imaging.ImportScannedPage(tray.put(BilevelPage(8, 8, 300)));
+  const int id = imaging.ImportScannedPage(tray.Put(BilevelPage(8, 8, 300)));
   EXPECT_THROW(imaging.SaveImageAsPdf(id, dir / "p.pdf", 1, 0, "WexaImage", "Brantmoor LLC"), std::invalid_argument);
   imaging.SaveImageAsPdf(id, dir / "p.pdf", 0, 0, "WexaImage", "Brantmoor LLC");
   EXPECT_TRUE(std::filesystem::exists(dir / "p.pdf"));

@@ -40,7 +40,7 @@ void ExpectPageFiles(const std::filesystem::path& scan, const std::string& ident
   EXPECT_NE(images.find(" ccitt "), std::string::npos) << images;
 }
 
-std::vector<std::string> listed(const Workstation& ws) {
+std::vector<std::string> ListedPages(const Workstation& ws) {
   std::vector<std::string> ids;
   for (std::size_t i = 0; i < ws.pageList.Count(); ++i) ids.push_back(ws.pageList.IdentifierAt(i));
   return ids;
@@ -70,7 +70,7 @@ TEST(ScanRun, FolderFeederFormsAreReadNamedAndStored) {
 
   const std::vector<std::string> expected = {"05 2231-07 12345 1", "05 2231-07 12345 2", "05 2231-07 678 1",
                                              "05 2231-07 678 2", "05 2231-07 ERR0001 1"};
-  EXPECT_EQ(listed(ws), expected);
+  EXPECT_EQ(ListedPages(ws), expected);
   const auto scan = ScanFolder(ws.state);
   for (std::size_t i = 0; i < expected.size(); ++i) ExpectPageFiles(scan, expected[i], pages[i]);
   EXPECT_EQ(station.imaging.imageCount(), 0u) << "every page is discarded once stored";
@@ -104,7 +104,7 @@ TEST(ScanRun, SaneTestDeviceFeederRunStoresEverySheet) {
       expected.push_back(name);
     }
   }
-  EXPECT_EQ(listed(ws), expected);
+  EXPECT_EQ(ListedPages(ws), expected);
 
   // The device delivers the same grid every time: a page scanned alone is the reference.
   adapters::ScannedPageTray tray;
@@ -116,7 +116,7 @@ TEST(ScanRun, SaneTestDeviceFeederRunStoresEverySheet) {
   reference.SetScanOptionA(true);
   reference.SetScanOptionC(1);
   reference.SetScanOptionD(0);
-  const auto page = tray.take(reference.AcquirePage(0));
+  const auto page = tray.Take(reference.AcquirePage(0));
   reference.CloseScanner();
   for (const auto& identifier : expected) ExpectPageFiles(ScanFolder(ws.state), identifier, page);
 }

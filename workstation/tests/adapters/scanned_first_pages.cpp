@@ -63,7 +63,7 @@ struct Coverage {
   std::vector<float> ink;
   float& at(int x, int y) { return ink[static_cast<std::size_t>(y) * width + x]; }
   float at(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x]; }
-  void add(int pageX, int pageY, float amount) {
+  void AddInk(int pageX, int pageY, float amount) {
     const int x = pageX - left, y = pageY - top;
     if (x >= 0 && y >= 0 && x < width && y < height) at(x, y) = std::min(1.0f, at(x, y) + amount);
   }
@@ -83,7 +83,7 @@ PixelRect DrawText(Coverage& band, FT_Face face, double points, int x, int basel
         if (amount <= 0) continue;
         const int px = penX + glyph->bitmap_left + static_cast<int>(col);
         const int py = baseline - glyph->bitmap_top + static_cast<int>(row);
-        band.add(px, py, amount);
+        band.AddInk(px, py, amount);
         minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
       }
     penX += static_cast<int>(glyph->advance.x >> 6);
@@ -96,19 +96,19 @@ void DrawFrame(Coverage& band, PixelRect box, int thickness) {
     for (int x = box.left; x < box.left + box.width; ++x)
       if (x < box.left + thickness || x >= box.left + box.width - thickness || y < box.top + thickness ||
           y >= box.top + box.height - thickness)
-        band.add(x, y, 1.0f);
+        band.AddInk(x, y, 1.0f);
 }
 
 void DrawBlob(Coverage& band, double cx, double cy, double rx, double ry) {
   for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
     for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
       const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-      if (dx * dx + dy * dy <= 1.0) band.add(x, y, 1.0f);
+      if (dx * dx + dy * dy <= 1.0) band.AddInk(x, y, 1.0f);
     }
 }
 
 // The band turned by `degrees` about its centre (the whole sheet lies skewed on the scanner).
-Coverage rotated(const Coverage& band, double degrees) {
+Coverage Rotated(const Coverage& band, double degrees) {
   Coverage out = band;
   const double a = degrees * 3.14159265358979 / 180.0, c = std::cos(a), s = std::sin(a);
   const double cx = band.width / 2.0, cy = band.height / 2.0;
@@ -138,7 +138,7 @@ void Blur(GreyImage& grey) {
     }
 }
 
-std::string digits(std::mt19937& random, int count) {
+std::string RandomDigits(std::mt19937& random, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += static_cast<char>('0' + std::uniform_int_distribution<int>(0, 9)(random));
   return text;
@@ -153,9 +153,9 @@ ScannedFirstPage DrawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
   const auto chance = [&](double p) { return uniform(0, 1) < p; };
 
   ScannedFirstPage result;
-  result.court = digits(random, 2);
-  result.pool = digits(random, 4) + "-" + digits(random, 2);
-  std::string number = digits(random, std::uniform_int_distribution<int>(1, 5)(random));
+  result.court = RandomDigits(random, 2);
+  result.pool = RandomDigits(random, 4) + "-" + RandomDigits(random, 2);
+  std::string number = RandomDigits(random, std::uniform_int_distribution<int>(1, 5)(random));
   if (number.front() == '0') number.front() = '7';  // system numbers have no leading zero
   result.identifier = result.court + " " + result.pool + " " + number + " 1";
 
@@ -180,7 +180,7 @@ ScannedFirstPage DrawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
     DrawFrame(band, {print.left - margin, print.top - margin, print.width + 2 * margin, print.height + 2 * margin},
               thickness);
   }
-  band = rotated(band, skew);
+  band = Rotated(band, skew);
 
   // Dirt does not turn with the sheet: specks near the print, a blot over part of the number.
   const int specks = static_cast<int>(uniform(1, 6));
@@ -218,7 +218,7 @@ ScannedFirstPage DrawScannedFirstPage(std::uint32_t index, const ScannedPageOpti
   result.page = DrawFormPage("");
   for (int y = 0; y < band.height; ++y)
     for (int x = 0; x < band.width; ++x)
-      if (bits.black(x, y)) result.page.SetBlack(band.left + x, band.top + y, true);
+      if (bits.IsBlack(x, y)) result.page.SetBlack(band.left + x, band.top + y, true);
 
   result.zone = {formZone.left, formZone.top + options.zoneShift, formZone.width, formZone.height};
   char look[160];

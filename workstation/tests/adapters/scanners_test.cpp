@@ -25,7 +25,7 @@ class FolderFeederTest : public ::testing::Test {
   ScannedPageTray tray;
   FolderFeeder feeder{dir.path(), tray};
 
-  void start(int dpi = 300) {
+  void OpenFeeder(int dpi = 300) {
     feeder.PrepareScanner();
     feeder.OpenScanner();
     feeder.SetScanResolution(dpi);
@@ -37,12 +37,12 @@ TEST_F(FolderFeederTest, DeliversEachPictureOnceInNameOrderUntilEmpty) {
   WriteTiffPage(MarkedPage(1, 300), dir / "page-a.tif");
   WriteTiffPage(MarkedPage(3, 300), dir / "page-c.TIF");
   std::ofstream(dir / "notes.txt") << "not a page";
-  start();
+  OpenFeeder();
 
   for (int mark : {1, 2, 3}) {
     const int handle = feeder.AcquirePage(0);
     ASSERT_GT(handle, 0);
-    EXPECT_EQ(tray.take(handle), MarkedPage(mark, 300));
+    EXPECT_EQ(tray.Take(handle), MarkedPage(mark, 300));
   }
   EXPECT_EQ(feeder.AcquirePage(0), 0);
   feeder.CloseScanner();
@@ -54,15 +54,15 @@ TEST_F(FolderFeederTest, DeliversEachPictureOnceInNameOrderUntilEmpty) {
 
 TEST_F(FolderFeederTest, PagesWithoutResolutionGetTheScanResolution) {
   std::ofstream(dir / "p.pbm") << "P1\n8 1\n1 0 0 0 0 0 0 0\n";
-  start(200);
-  const auto page = tray.take(feeder.AcquirePage(0));
+  OpenFeeder(200);
+  const auto page = tray.Take(feeder.AcquirePage(0));
   EXPECT_EQ(page.dpi, 200);
-  EXPECT_TRUE(page.black(0, 0));
+  EXPECT_TRUE(page.IsBlack(0, 0));
 }
 
 TEST_F(FolderFeederTest, AnUnreadablePageStopsTheRunAndStaysInTheFolder) {
   std::ofstream(dir / "jam.png") << "torn";
-  start();
+  OpenFeeder();
   EXPECT_THROW(feeder.AcquirePage(0), std::runtime_error);
   EXPECT_TRUE(std::filesystem::exists(dir / "jam.png"));
 }
@@ -94,15 +94,15 @@ TEST_F(SaneScannerTest, TheFeederDeliversItsTenA4SheetsThenEnds) {
   StartRun(scanner, true, 50);
   int pages = 0;
   for (int handle; (handle = scanner.AcquirePage(0)) > 0; ++pages) {
-    const auto page = tray.take(handle);
+    const auto page = tray.Take(handle);
     // A4 at 50 dpi: 210 mm x 297 mm.
     EXPECT_NEAR(page.width, 413, 2);
     EXPECT_NEAR(page.height, 585, 2);
     EXPECT_EQ(page.dpi, 50);
     // The test device's grid: 10 mm squares, white in the top left one.
-    EXPECT_FALSE(page.black(5, 5));
-    EXPECT_TRUE(page.black(25, 5));
-    EXPECT_FALSE(page.black(25, 25));
+    EXPECT_FALSE(page.IsBlack(5, 5));
+    EXPECT_TRUE(page.IsBlack(25, 5));
+    EXPECT_FALSE(page.IsBlack(25, 25));
   }
   EXPECT_EQ(pages, 10);
   scanner.CloseScanner();
@@ -111,9 +111,9 @@ TEST_F(SaneScannerTest, TheFeederDeliversItsTenA4SheetsThenEnds) {
 TEST_F(SaneScannerTest, GreyFramesAreBinarised) {
   SaneScanner scanner(tray, "test:0");
   StartRun(scanner, false, 25);
-  const auto page = tray.take(scanner.AcquirePage(0));
-  EXPECT_FALSE(page.black(2, 2));
-  EXPECT_TRUE(page.black(15, 2));
+  const auto page = tray.Take(scanner.AcquirePage(0));
+  EXPECT_FALSE(page.IsBlack(2, 2));
+  EXPECT_TRUE(page.IsBlack(15, 2));
   scanner.CloseScanner();
 }
 
@@ -165,7 +165,7 @@ TEST(SaneScannerStall, APageTheScannerSendsNothingOfIsCancelledWhileTheWindowRun
   scanner.SetLimits({.stall = std::chrono::seconds(5), .afterCancel = std::chrono::seconds(10)});
   const int handle = scanner.AcquirePage(0);
   ASSERT_GT(handle, 0);
-  EXPECT_NEAR(tray.take(handle).width, 207, 2);
+  EXPECT_NEAR(tray.Take(handle).width, 207, 2);
   EXPECT_GE(served, 3);
   scanner.CloseScanner();
 }

@@ -30,7 +30,7 @@ TEST(ZoneReaderSetup, DataFolderIsTheProgramsWhenItHoldsTheLanguage) {
 
 class ZoneReading : public ::testing::Test {
  protected:
-  static TesseractZoneReader& reader() {
+  static TesseractZoneReader& SharedReader() {
     static TesseractZoneReader shared;  // the engine loads once for all readings
     return shared;
   }
@@ -40,7 +40,7 @@ TEST_F(ZoneReading, ReadsTheIdentifierPrintedInTheFormsZone) {
   for (const std::string identifier : {"05 2231-07 12345 1", "12 4410-03 987654 1", "05 2231-07 60 2"}) {
     SCOPED_TRACE(identifier);
     const auto page = testing::DrawFormPage(identifier);
-    const auto reading = reader().read(page, testing::kFormIdentifierZone, SystemData(), kWhitelist);
+    const auto reading = SharedReader().ReadZone(page, testing::kFormIdentifierZone, SystemData(), kWhitelist);
     EXPECT_EQ(reading.text, identifier);
     EXPECT_GT(reading.confidence, 85.0f);
     EXPECT_LE(reading.confidence, 100.0f);
@@ -48,7 +48,8 @@ TEST_F(ZoneReading, ReadsTheIdentifierPrintedInTheFormsZone) {
 }
 
 TEST_F(ZoneReading, AnEmptyZoneGivesNoTextAndNoConfidence) {
-  const auto reading = reader().read(testing::DrawFormPage(""), testing::kFormIdentifierZone, SystemData(), kWhitelist);
+  const auto reading =
+      SharedReader().ReadZone(testing::DrawFormPage(""), testing::kFormIdentifierZone, SystemData(), kWhitelist);
   EXPECT_EQ(reading.text, "");
   EXPECT_EQ(reading.confidence, 0.0f);
 }
@@ -59,7 +60,7 @@ TEST_F(ZoneReading, ScannedPagesWithSpecksAndSkewAreReadRightOrNotAtAll) {
     for (const int shift : {0, 20}) {
       const auto scan = testing::DrawScannedFirstPage(index, {shift, 0.0});
       SCOPED_TRACE(scan.look + " shift " + std::to_string(shift));
-      const auto reading = reader().read(scan.page, scan.zone, SystemData(), kWhitelist);
+      const auto reading = SharedReader().ReadZone(scan.page, scan.zone, SystemData(), kWhitelist);
       if (reading.text.empty()) {
         EXPECT_FALSE(reading.doubt.empty()) << "a page left unread says why";
       } else {
@@ -80,7 +81,7 @@ TEST_F(ZoneReading, ABlottedNumberIsNotRead) {
   for (std::uint32_t index = 0; index < 4; ++index) {
     const auto scan = testing::DrawScannedFirstPage(index, {0, 1.0});
     SCOPED_TRACE(scan.look);
-    const auto reading = reader().read(scan.page, scan.zone, SystemData(), kWhitelist);
+    const auto reading = SharedReader().ReadZone(scan.page, scan.zone, SystemData(), kWhitelist);
     EXPECT_EQ(reading.text, "");
     EXPECT_EQ(reading.doubt, "an ink blot on the line");
   }
@@ -88,14 +89,14 @@ TEST_F(ZoneReading, ABlottedNumberIsNotRead) {
 
 TEST_F(ZoneReading, AZoneOffThePageIsAnError) {
   const auto page = testing::DrawFormPage("05 2231-07 12345 1");
-  EXPECT_THROW(reader().read(page, {5000, 100, 300, 100}, SystemData(), kWhitelist), std::runtime_error);
-  EXPECT_THROW(reader().read(page, {100, 100, 0, 100}, SystemData(), kWhitelist), std::runtime_error);
+  EXPECT_THROW(SharedReader().ReadZone(page, {5000, 100, 300, 100}, SystemData(), kWhitelist), std::runtime_error);
+  EXPECT_THROW(SharedReader().ReadZone(page, {100, 100, 0, 100}, SystemData(), kWhitelist), std::runtime_error);
 }
 
 TEST_F(ZoneReading, AFolderWithoutLanguageDataIsAnError) {
   testing::TempDir empty;
   TesseractZoneReader fresh;
-  EXPECT_THROW(fresh.read(testing::DrawFormPage("05"), testing::kFormIdentifierZone, empty.path(), kWhitelist),
+  EXPECT_THROW(fresh.ReadZone(testing::DrawFormPage("05"), testing::kFormIdentifierZone, empty.path(), kWhitelist),
                std::runtime_error);
 }
 

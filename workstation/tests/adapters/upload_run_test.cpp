@@ -55,7 +55,7 @@ class UploadRun : public ::testing::Test {
     station.ui.messages.clear();
   }
 
-  bool completed() const {
+  bool UploadCompleted() const {
     const auto& m = station.ui.messages;
     return std::find(m.begin(), m.end(), "Transfer Completed") != m.end();
   }
@@ -86,7 +86,7 @@ class UploadRun : public ::testing::Test {
 TEST_F(UploadRun, EveryPageAndTheTextFileArriveByteForByte) {
   PrepareBatch();
   Upload(station.ws).Send();
-  EXPECT_TRUE(completed());
+  EXPECT_TRUE(UploadCompleted());
   ExpectDelivered();
   EXPECT_FALSE(station.ftp.IsConnected());
 }
@@ -101,7 +101,7 @@ struct Fault {
 const Fault kFaults[] = {
     {"WrongPassword", [](UploadRun& t) { t.station.ws.state.password = "not-the-password"; }, [](UploadRun&) {},
      "530"},
-    {"RefusedConnection", [](UploadRun& t) { t.server.stop(); },
+    {"RefusedConnection", [](UploadRun& t) { t.server.Stop(); },
      [](UploadRun& t) { t.server.Restart(FtpServer::Mode::Normal); }, "Couldn't connect"},
     {"MissingRemoteFolder", [](UploadRun& t) { t.station.ws.state.ftpPath = "no-such-folder"; }, [](UploadRun&) {},
      "550"},
@@ -126,14 +126,14 @@ TEST_P(UploadFault, EndsClearlyLosesNothingAndARepeatSucceeds) {
     error = e.what();
   }
   for (const auto& message : station.ui.messages) error += "\n" + message;
-  EXPECT_FALSE(completed());
+  EXPECT_FALSE(UploadCompleted());
   EXPECT_NE(error.find(fault.shown), std::string::npos) << error;
   ExpectNothingLost();
 
   fault.mend(*this);
   PrepareBatch();
   Upload(station.ws).Send();
-  EXPECT_TRUE(completed());
+  EXPECT_TRUE(UploadCompleted());
   ExpectDelivered();
 }
 

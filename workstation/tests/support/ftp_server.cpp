@@ -41,30 +41,30 @@ FtpServer::FtpServer(Mode mode, long after) {
   char pattern[] = "/tmp/wexa-ftp-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot create the FTP server's home folder");
   home_ = pattern;
-  start(mode, after, 0);
+  Start(mode, after, 0);
 }
 
 FtpServer::~FtpServer() {
-  stop();
+  Stop();
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);
 }
 
-bool FtpServer::running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+bool FtpServer::IsRunning() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 void FtpServer::Restart(Mode mode, long after) {
-  stop();
-  start(mode, after, port_);
+  Stop();
+  Start(mode, after, port_);
 }
 
-void FtpServer::stop() {
+void FtpServer::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }
 
-void FtpServer::start(Mode mode, long after, int port) {
+void FtpServer::Start(Mode mode, long after, int port) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   const std::string script = ScriptPath().string(), homeArg = home_.string(), portArg = std::to_string(port),
@@ -88,7 +88,7 @@ void FtpServer::start(Mode mode, long after, int port) {
   const bool ready = reader && std::fgets(line, sizeof line, reader) && std::sscanf(line, "port %d", &announced) == 1;
   if (reader) std::fclose(reader);
   if (!ready) {
-    stop();
+    Stop();
     throw std::runtime_error("the FTP server did not start (is python3-pyftpdlib installed?)");
   }
   port_ = announced;

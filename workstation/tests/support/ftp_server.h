@@ -33,14 +33,14 @@ class FtpServer {
 
   void Restart(Mode mode, long after = 1000);
   // Ends the server; the port stays reserved for Restart() but refuses connections meanwhile.
-  void stop();
+  void Stop();
 
   int port() const { return port_; }
   const std::filesystem::path& home() const { return home_; }
-  bool running() const;
+  bool IsRunning() const;
 
  private:
-  void start(Mode mode, long after, int port);
+  void Start(Mode mode, long after, int port);
 
   std::filesystem::path home_;
   int port_ = 0;

@@ -66,7 +66,7 @@ TEST_F(ExecuteChannelTest, ServiceNameIsProgramFileNameCutAtFirstDot) {
 TEST_F(ExecuteChannelTest, ExecuteOnTopicInAnyCaseRunsHandoffAndIsAcknowledged) {
   int handoffs = 0;
   ExecuteServer server("WexaTest", [&] { ++handoffs; }, nullptr);
-  ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+  ASSERT_TRUE(server.Listen()) << server.errorText().toStdString();
 
   for (const char* topic : {"ServerCon1", "servercon1", "SERVERCON1"}) {
     const ClientRun run = RunClient({"--service", "WexaTest", "--topic", topic, "[Rcall]"});
@@ -78,7 +78,7 @@ TEST_F(ExecuteChannelTest, ExecuteOnTopicInAnyCaseRunsHandoffAndIsAcknowledged) 
 TEST_F(ExecuteChannelTest, UnknownTopicIsRefusedWithoutHandoff) {
   int handoffs = 0;
   ExecuteServer server("WexaTest", [&] { ++handoffs; }, nullptr);
-  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(server.Listen());
 
   const ClientRun run = RunClient({"--service", "WexaTest", "--topic", "OtherTopic"});
   EXPECT_EQ(run.exitCode, 1);
@@ -91,7 +91,7 @@ TEST_F(ExecuteChannelTest, FailedHandoffReachesClientAndErrorReport) {
   ExecuteServer server(
       "WexaTest", [] { throw std::runtime_error("Cannot open file \"WexaCall.txt\""); },
       [&](const QString& text) { reported = text; });
-  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(server.Listen());
 
   const ClientRun run = RunClient({"--service", "WexaTest"});
   EXPECT_EQ(run.exitCode, 1);
@@ -119,7 +119,7 @@ TEST_F(ExecuteChannelTest, StaleSocketFromEndedProgramDoesNotBlockTheName) {
 
   int handoffs = 0;
   ExecuteServer server("WexaTest", [&] { ++handoffs; }, nullptr);
-  ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+  ASSERT_TRUE(server.Listen()) << server.errorText().toStdString();
   EXPECT_EQ(RunClient({"--service", "WexaTest"}).exitCode, 0);
   EXPECT_EQ(handoffs, 1);
 }
@@ -128,10 +128,10 @@ TEST_F(ExecuteChannelTest, SecondInstanceLeavesTheServiceToTheFirst) {
   int firstHandoffs = 0;
   int secondHandoffs = 0;
   ExecuteServer first("WexaTest", [&] { ++firstHandoffs; }, nullptr);
-  ASSERT_TRUE(first.start());
+  ASSERT_TRUE(first.Listen());
   {
     ExecuteServer second("WexaTest", [&] { ++secondHandoffs; }, nullptr);
-    EXPECT_FALSE(second.start());
+    EXPECT_FALSE(second.Listen());
     EXPECT_TRUE(second.errorText().contains("another instance")) << second.errorText().toStdString();
     EXPECT_EQ(RunClient({"--service", "WexaTest"}).exitCode, 0);
   }

@@ -215,7 +215,7 @@ TEST(FormsRoad, NumberedScanTakesOneFormUnderTheTypedNumber) {
   auto& main = run.program->mainWindow();
 
   QString caption;
-  run.operatorScript.expect("Enter Number", [&](QWidget* modal) {
+  run.operatorScript.Expect("Enter Number", [&](QWidget* modal) {
     auto* dialog = qobject_cast<ui::EnterNumberDialog*>(modal);
     if (!dialog) return false;
     caption = dialog->formCaption->text();
@@ -231,7 +231,7 @@ TEST(FormsRoad, NumberedScanTakesOneFormUnderTheTypedNumber) {
   EXPECT_EQ(main.statusLabel->text(), "Ready");
 
   // Closing the dialog without its buttons scans nothing, though the last use was "Scan".
-  run.operatorScript.expect("Enter Number, closed", [](QWidget* modal) {
+  run.operatorScript.Expect("Enter Number, closed", [](QWidget* modal) {
     auto* dialog = qobject_cast<ui::EnterNumberDialog*>(modal);
     if (!dialog) return false;
     dialog->close();

@@ -32,7 +32,7 @@ TEST(IdentifierSymbolWindows, SwitchedOnInTheZoneDialogNamesASmudgedFormByItsSym
   EXPECT_FALSE(dialog.readIdentifierSymbol->isChecked());
   EXPECT_FALSE(IniFile(settingsPath).ValueExists("SCANSET0", "DATAMATRIX"));
 
-  run.operatorScript.expect("zone dialog", [&](QWidget* modal) {
+  run.operatorScript.Expect("zone dialog", [&](QWidget* modal) {
     if (modal != &dialog) return false;
     QTest::mouseClick(dialog.readIdentifierSymbol, Qt::LeftButton, {},
                       QPoint(4, dialog.readIdentifierSymbol->height() / 2));

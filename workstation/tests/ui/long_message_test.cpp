@@ -21,7 +21,7 @@ TEST(LongMessage, FitsTheScreenWithItsButtonAndKeepsEveryLine) {
   ui::QtOperatorUi operatorUi;
   ui::ModalResponder responder;
   bool seen = false;
-  responder.expect("the long message", [&](QWidget* modal) {
+  responder.Expect("the long message", [&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) return false;
     seen = true;

@@ -137,7 +137,7 @@ TEST(StartUp, AnExecuteFromTheCallingProgramRunsTheHandOffAgain) {
 
 TEST(StartUp, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
   ProgramUnderTest run;  // no call file
-  run.operatorScript.expect("default error report", [](QWidget* modal) {
+  run.operatorScript.Expect("default error report", [](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box || box->objectName() != "DefaultErrorReport" || !box->text().contains("WexaCall.txt")) return false;
     box->button(QMessageBox::Ok)->click();

@@ -181,7 +181,7 @@ class ExecuteProbe {
   }
   qint64 answeredMs() const { return answeredMs_; }
   int exitCode() const { return client_.exitCode(); }
-  QString output() { return QString::fromUtf8(client_.readAll()); }
+  QString ReadOutput() { return QString::fromUtf8(client_.readAll()); }
 
  private:
   QProcess client_;
@@ -249,7 +249,7 @@ TEST(UploadLimits, AServerHoldingAStepNeverHoldsTheWindowAndCancelReturnsAtOnce)
 
     ASSERT_TRUE(cancelled);
     EXPECT_LT(probe.answeredMs(), kWithinOneSecond);
-    EXPECT_EQ(probe.exitCode(), 1) << "refused while the upload runs: " << probe.output().toStdString();
+    EXPECT_EQ(probe.exitCode(), 1) << "refused while the upload runs: " << probe.ReadOutput().toStdString();
     EXPECT_LT(cancelTookMs, kWithinOneSecond);
     EXPECT_LT(longestGapMs, kWithinOneSecond) << "the window ran its messages while the server held the step";
     EXPECT_EQ(main.statusLabel->text(), "Transfer Cancelled");
@@ -273,7 +273,7 @@ TEST(UploadLimits, AServerSilentAtQuitNeverHoldsTheWindow) {
   ExecuteProbe handoff;
   handoff.Send(run.program->service());
   ASSERT_TRUE(QTest::qWaitFor([&] { return handoff.Answered(); }, 40000));
-  EXPECT_EQ(handoff.exitCode(), 0) << handoff.output().toStdString();
+  EXPECT_EQ(handoff.exitCode(), 0) << handoff.ReadOutput().toStdString();
   EXPECT_LT(handoff.answeredMs(), kWithinOneSecond) << "the connection test does not wait for the QUIT";
   EXPECT_EQ(main.statusLabel->text(), "BATCH7 Ready");
 

@@ -36,7 +36,7 @@ TEST(ZoneDialog, FirstRunSaveDeleteAndDontOcr) {
   std::filesystem::remove(run.folder.path() / "WexaImage.Ini");
   run.WriteCallFile(run.CallLine());
   // Without the installation's settings the FTP client goes to port 21, where nobody answers.
-  run.operatorScript.expect("default error report", [](QWidget* modal) {
+  run.operatorScript.Expect("default error report", [](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box || box->objectName() != "DefaultErrorReport") return false;
     box->button(QMessageBox::Ok)->click();
@@ -58,7 +58,7 @@ TEST(ZoneDialog, FirstRunSaveDeleteAndDontOcr) {
   EXPECT_EQ(main.zoneSelector->currentText(), "ACTUAL SIZE");
 
   bool checkedInside = false;
-  run.operatorScript.expect("zone dialog", [&](QWidget* modal) {
+  run.operatorScript.Expect("zone dialog", [&](QWidget* modal) {
     if (modal != &dialog) return false;
     checkedInside = true;
     EXPECT_TRUE(dialog.skipRecognition->isChecked()) << "set whenever the dialog shows";

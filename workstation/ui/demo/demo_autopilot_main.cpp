@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   }
   Say(QStringLiteral("scanned %1 pages: %2").arg(main.pageCaption->text(), listed.join(QStringLiteral(", "))));
 
-  responder.expect(QStringLiteral("zone dialog"), [&](QWidget* modal) {
+  responder.Expect(QStringLiteral("zone dialog"), [&](QWidget* modal) {
     if (modal != &program.zoneDialog()) return false;
     QTest::qWait(200);
     Screenshot(modal, shots + "/zone-dialog.png");

@@ -21,16 +21,16 @@ QString DescribeModal(QWidget* modal) {
 
 ModalResponder::ModalResponder(QObject* parent) : QObject(parent) {
   timer_.setInterval(20);
-  connect(&timer_, &QTimer::timeout, this, &ModalResponder::poll);
+  connect(&timer_, &QTimer::timeout, this, &ModalResponder::PollModals);
   timer_.start();
 }
 
-void ModalResponder::expect(const QString& description, Handler handler) {
+void ModalResponder::Expect(const QString& description, Handler handler) {
   expected_.push_back({description, std::move(handler)});
 }
 
 void ModalResponder::AnswerBox(const QString& text, QMessageBox::StandardButton button) {
-  expect(QStringLiteral("box \"%1\"").arg(text), [text, button](QWidget* modal) {
+  Expect(QStringLiteral("box \"%1\"").arg(text), [text, button](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box || !box->text().contains(text) || !box->button(button)) return false;
     box->button(button)->click();
@@ -39,7 +39,7 @@ void ModalResponder::AnswerBox(const QString& text, QMessageBox::StandardButton 
 }
 
 void ModalResponder::TypeNumber(const QString& number) {
-  expect(QStringLiteral("number dialog, typing %1").arg(number), [number](QWidget* modal) {
+  Expect(QStringLiteral("number dialog, typing %1").arg(number), [number](QWidget* modal) {
     auto* dialog = qobject_cast<NumberDialogWindow*>(modal);
     if (!dialog) return false;
     dialog->systemNumber->setText(number);
@@ -49,7 +49,7 @@ void ModalResponder::TypeNumber(const QString& number) {
 }
 
 void ModalResponder::ChooseFolder(const QString& folder) {
-  expect(QStringLiteral("folder browser, choosing %1").arg(folder), [folder](QWidget* modal) {
+  Expect(QStringLiteral("folder browser, choosing %1").arg(folder), [folder](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return false;
     // Typed into the name field, as an operator may: the folder list fills in the background.
@@ -61,7 +61,7 @@ void ModalResponder::ChooseFolder(const QString& folder) {
   });
 }
 
-void ModalResponder::poll() {
+void ModalResponder::PollModals() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || !modal->isVisible() || modal == lastAnswered_) return;
   // A dialog whose handler is still at work (and has opened a box of its own) is not new.
@@ -76,11 +76,11 @@ void ModalResponder::poll() {
   // Answered from a timer of its own: Qt does not fire a timer again while its slot runs, and a
   // handler may open dialogs that this poll has to answer meanwhile.
   QTimer::singleShot(0, this, [this, dialog = QPointer<QWidget>(modal)] {
-    if (dialog && dialog->isVisible()) answer(dialog);
+    if (dialog && dialog->isVisible()) AnswerModal(dialog);
   });
 }
 
-void ModalResponder::answer(QWidget* modal) {
+void ModalResponder::AnswerModal(QWidget* modal) {
   const QString seen = DescribeModal(modal);
   if (qobject_cast<QMessageBox*>(modal)) boxes_ << seen;
   if (!expected_.empty()) {

@@ -27,7 +27,7 @@ class ModalResponder : public QObject {
   explicit ModalResponder(QObject* parent = nullptr);
 
   // Expects a dialog, answered by handler; description names it in the log.
-  void expect(const QString& description, Handler handler);
+  void Expect(const QString& description, Handler handler);
   // Expects a message box whose text contains `text` and presses `button` on it.
   void AnswerBox(const QString& text, QMessageBox::StandardButton button = QMessageBox::Ok);
   // Expects a number dialog: types number into its field and presses its first button.
@@ -45,8 +45,8 @@ class ModalResponder : public QObject {
   std::function<void(const QString&)> onStep;
 
  private:
-  void poll();
-  void answer(QWidget* modal);
+  void PollModals();
+  void AnswerModal(QWidget* modal);
 
   struct Expected {
     QString description;
