@@ -9,59 +9,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <optional>
 
+#include "fuzzed_dib.h"
 #include "lumobar_dmreader.h"
 
-namespace {
-
-constexpr std::size_t kPrefixBytes = 4;
-constexpr std::uint32_t kHeaderBytes = 40;
-
-void PutLe32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void PutLe16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kPrefixBytes) return 0;
-  const unsigned format = data[0] & 3u;
-  const bool topDown = (data[0] & 4u) != 0;
-  const std::uint32_t width = 1u + ((data[2] | static_cast<std::uint32_t>(data[3]) << 8) & 1023u);
-  const std::uint16_t bitCount = format < 2 ? 1 : format == 2 ? 8 : 24;
-  const std::uint32_t stride = (width * bitCount + 31) / 32 * 4;
-  const std::uint32_t height = static_cast<std::uint32_t>((size - kPrefixBytes) / stride);
-  if (height == 0) return 0;
-
-  const std::uint32_t colours = bitCount == 1 ? 2 : bitCount == 8 ? 256 : 0;
-  std::vector<std::uint8_t> dib(kHeaderBytes + 4 * colours + static_cast<std::size_t>(stride) * height);
-  std::uint8_t* header = dib.data();
-  PutLe32(header, kHeaderBytes);
-  PutLe32(header + 4, width);
-  PutLe32(header + 8, topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
-  PutLe16(header + 12, 1);
-  PutLe16(header + 14, bitCount);
-  PutLe32(header + 20, stride * height);
-  PutLe32(header + 24, 11811);
-  PutLe32(header + 28, 11811);
-  std::uint8_t* table = header + kHeaderBytes;
-  for (std::uint32_t i = 0; i < colours; ++i) {
-    const std::uint8_t level = bitCount == 8 ? static_cast<std::uint8_t>(i)
-                               : (i == 0) == (format == 0) ? 255
-                                                           : 0;
-    table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = level;
-  }
-  std::memcpy(table + 4 * colours, data + kPrefixBytes, static_cast<std::size_t>(stride) * height);
-
+  const std::optional<dmreader::fuzz::FuzzedDib> dib = dmreader::fuzz::DibFromFuzzInput(data, size);
+  if (!dib) return 0;
   BarScanner* scanner = LUMOBARDMREADER_NewBarScanner();
   if (scanner == nullptr) return 0;
-  LUMOBARDMREADER_SetDibSource(scanner, dib.data());
+  LUMOBARDMREADER_SetDibSource(scanner, dib->bytes.data());
   scanner->passFlags = data[1] & 3u;
   scanner->maximum = data[1] >> 2;
   if (LUMOBARDMREADER_ScanBar(scanner) != LUMOBARDMREADER_STATUS_OK) std::abort();
