@@ -141,17 +141,6 @@ void Blot(GreyImage& grey, std::mt19937& random, double cx, double cy, double ra
       if ((x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry) <= 1) Paint(grey, x, y, value);
 }
 
-void Blur(GreyImage& grey) {
-  const auto source = grey.samples;
-  for (int y = 1; y + 1 < grey.height; ++y)
-    for (int x = 1; x + 1 < grey.width; ++x) {
-      int sum = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          sum += source[static_cast<std::size_t>(y + dy) * grey.width + x + dx] * ((dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1));
-      grey.samples[static_cast<std::size_t>(y) * grey.width + x] = static_cast<std::uint8_t>(sum / 16);
-    }
-}
 
 Form MakeForm(std::uint32_t seed, Case kind) {
   std::mt19937 random(seed * 7919u + 17u);
@@ -211,7 +200,7 @@ Form MakeForm(std::uint32_t seed, Case kind) {
     const double y = nearSymbol ? top + uniform(-40, 200) * scale : uniform(0, grey.height);
     Blot(grey, random, x, y, uniform(1, 3.5) * scale, 30);
   }
-  if (form.blurred) Blur(grey);
+  if (form.blurred) wexa::testing::Blur(grey);
 
   BilevelPage first;
   if (form.grey) {

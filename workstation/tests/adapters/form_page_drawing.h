@@ -19,4 +19,8 @@ constexpr adapters::PixelRect kFormIdentifierZone{1400, 150, 950, 110};
 // kFormIdentifierZone (nothing there when it is empty).
 adapters::BilevelPage DrawFormPage(const std::string& identifier);
 
+// Softens a grey page as a scanner's optics do: a 3 x 3 binomial filter, the border rows and
+// columns left as they are.
+void Blur(adapters::GreyImage& grey);
+
 }  // namespace wexa::testing

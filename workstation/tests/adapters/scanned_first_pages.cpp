@@ -126,17 +126,6 @@ Coverage Rotated(const Coverage& band, double degrees) {
   return out;
 }
 
-void Blur(GreyImage& grey) {
-  auto source = grey.samples;
-  for (int y = 1; y + 1 < grey.height; ++y)
-    for (int x = 1; x + 1 < grey.width; ++x) {
-      int sum = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          sum += source[static_cast<std::size_t>(y + dy) * grey.width + x + dx] * ((dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1));
-      grey.samples[static_cast<std::size_t>(y) * grey.width + x] = static_cast<std::uint8_t>(sum / 16);
-    }
-}
 
 std::string RandomDigits(std::mt19937& random, int count) {
   std::string text;
